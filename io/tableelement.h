@@ -1,0 +1,32 @@
+// One element (row, column) of a file variable viewed as a table, read
+// into a script value: the cell text taken from its row and turned into
+// the value through its column's descriptor; column 0 is the whole row.
+// Writing cells waits for the table editor: a write stops the statement
+// with "notYetBuilt".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace io {
+
+// mode "R" reads into the value cell of symbol value, "W" writes it. The
+// outcome is in `iostatw`: 25 row or column out of range, 26 the unit is
+// no table ("extMatrixNotOpen" in `msgkey`), 38 a write to column 0, or
+// the status of the row's read.
+void READWRITEMATRIXELEMENT(char mode, std::int32_t unit, std::int32_t value, std::int32_t row,
+                            std::int32_t column);
+
+// The element for the executor's table operands: a text column's cell as
+// a text as wide as the column (istext), any other as a number. The status
+// as above (0 when read; a cell that does not read under its format leaves
+// "mx2element" in `msgkey`).
+std::int32_t READTABLEELEMENT(std::int32_t unit, std::int32_t row, std::int32_t column,
+                              std::string& text, double& number, bool& istext);
+
+// The rows and columns a table unit offers its elements: the rows of its
+// line index, else its file length / record length; false for a unit
+// that is no table.
+bool tableshape(std::int32_t unit, std::int32_t& rows, std::int32_t& columns);
+
+}  // namespace io
