@@ -1,0 +1,72 @@
+// Where a script's files lie and how they are written: the working copy
+// beside the script (or in the per-user state folder when the script's
+// folder cannot be written), the examples, and the one way every save
+// goes: a temporary file in the target's folder, renamed over the target.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/fixed_text.h"
+
+namespace ide {
+
+// The working copy of the script being edited.
+inline plat::FixedText<192> workpath;
+// A script is in the editor.
+inline bool scriptopen = false;
+// The working copy that was opened did not hold together: its text is in
+// the editor with an empty log, and the file stays until a good image
+// replaces it.
+inline bool badworkcopy = false;
+// The script whose working copy was opened in its place (empty when none).
+inline std::string restoredfrom;
+// A failed write of the working copy was reported (once until one succeeds).
+inline bool workcopyfailed = false;
+
+// The text without trailing blanks.
+std::string trimmed(std::string_view text);
+// The title of the main window's record: the file being edited.
+std::string maintitle();
+
+// The name after the last "/", and that name up to its first "." (the
+// base name); the folder up to and including the last "/" (empty: none).
+std::string_view filename(std::string_view path);
+std::string_view basename(std::string_view path);
+std::string_view folderof(std::string_view path);
+// The name (after the last "/") contains the text.
+bool namehas(std::string_view path, std::string_view text);
+
+// The example scripts' folder: "examples" beside the data folder.
+std::string examplesdir();
+// The per-user state folder for working copies: $XDG_STATE_HOME/ostrel/
+// (else ~/.local/state/ostrel/), made when missing.
+std::string statedir();
+// The working copy of script: its base name with ".tmp" beside it (in the
+// working folder when it names none), or in the state folder when that
+// folder cannot be written.
+std::string workpathfor(std::string_view script);
+// A working copy left over for script, beside it or in the state folder
+// (there only when it was made for this script); empty when none.
+std::string leftworkcopy(std::string_view script);
+
+// Writes the bytes to a temporary file beside target and renames it over
+// target (synced first when sync is set); the I/O status, 0 when target
+// holds the bytes. On failure target is as it was.
+int savefile(std::string_view target, std::string_view bytes, bool sync);
+// Shows "rdwrErK" with the I/O status and the file's name.
+void reportfile(int status, std::string_view name);
+// Deletes the file; true when it is gone.
+bool deletefile(std::string_view path);
+
+// After every change of the text: the undo and redo state, the edit
+// buffer sealed and grown when the log comes within reach of the text,
+// and (for a script not named on the command line) its image written to
+// the working copy, the caption showing the working copy with " *".
+void C1EDITSAVE();
+
+// Start values of the words above.
+void reset_scriptfiles();
+
+}  // namespace ide
