@@ -8,33 +8,58 @@
 #include "io/cellconvert.h"
 #include "io/coltable.h"
 #include "io/rwfiles.h"
+#include "io/tablecalls.h"
 
 namespace io {
 
 namespace {
 
-// The text of element (row, column) within rowtext, after the checks of
-// unit and indices: the status, also in `iostatw`.
-std::int32_t elementcell(std::int32_t unit, std::int32_t row, std::int32_t column,
-                         std::string& rowtext, std::string_view& cell) {
+// Script access to a cell: read (0x1) through the pending edits, rows as
+// stored; write (0x2) as a script's change (0x20 | 0x40).
+constexpr std::int32_t scriptread = 0x49;
+constexpr std::int32_t scriptwrite = 0x6a;
+
+void setstatus(std::int32_t s) {
+  core::iostatw[0] = static_cast<std::int16_t>(std::clamp(s, -32768, 32767));
+}
+
+// The checks of unit and indices: the status, also in `iostatw`.
+std::int32_t checked(std::int32_t unit, std::int32_t row, std::int32_t column) {
   std::fill(core::iostatw.begin(), core::iostatw.end(), std::int16_t{0});
-  cell = {};
   std::int32_t rows = 0, columns = 0;
   if (!tableshape(unit, rows, columns)) {
-    core::iostatw[0] = 26;
+    setstatus(26);
     core::msgkey.set(core::MSGKEY("extMatrixNotOpen"));
     return 26;
   }
   if (column > columns || column < 0 || row < 1 || row > rows) {
-    core::iostatw[0] = 25;
+    setstatus(25);
     return 25;
   }
+  return 0;
+}
+
+// The text of cell (row, column) after the checks, its trailing blanks
+// dropped: through the table editor (which sees the pending edits) when
+// it is there, else from the file. The status.
+std::int32_t celltext(std::int32_t unit, std::int32_t row, std::int32_t column, std::string& out) {
+  out.clear();
+  if (tablecalls.cellio != nullptr) {
+    const std::int32_t n = std::clamp(rwfiles(unit).recl, 256, 1 << 20);
+    std::string text(static_cast<std::size_t>(n), ' ');
+    tablecalls.cellio(unit, row, column, text, scriptread);
+    if (core::iostatw[0] != 0) return core::iostatw[0];
+    const std::size_t e = text.find_last_not_of(' ');
+    if (e != std::string::npos) out.assign(text, 0, e + 1);
+    return 0;
+  }
+  std::string rowtext;
   std::int32_t start = 0, length = 0;
   if (const std::int32_t st = CHARCELLAZ(unit, row, column, rowtext, start, length); st != 0)
     return st;
   if (start >= 1)
-    cell = std::string_view(rowtext).substr(static_cast<std::size_t>(start - 1),
-                                            static_cast<std::size_t>(length));
+    out.assign(std::string_view(rowtext).substr(static_cast<std::size_t>(start - 1),
+                                                static_cast<std::size_t>(length)));
   return 0;
 }
 
@@ -55,25 +80,28 @@ bool tableshape(std::int32_t unit, std::int32_t& rows, std::int32_t& columns) {
 
 void READWRITEMATRIXELEMENT(char mode, std::int32_t unit, std::int32_t value, std::int32_t row,
                             std::int32_t column) {
+  if (checked(unit, row, column) != 0) return;
+  const std::string format = columnformat(unit, column);
   if (mode != 'R') {
-    std::int32_t rows = 0, columns = 0;
-    std::fill(core::iostatw.begin(), core::iostatw.end(), std::int16_t{0});
-    if (!tableshape(unit, rows, columns)) {
-      core::iostatw[0] = 26;
-      core::msgkey.set(core::MSGKEY("extMatrixNotOpen"));
-    } else if (column > columns || column < 0 || row < 1 || row > rows) {
-      core::iostatw[0] = 25;
-    } else if (column == 0) {
-      core::iostatw[0] = 38;
-    } else {
-      core::msgkey.set(core::MSGKEY("notYetBuilt"));
+    if (column == 0) {
+      setstatus(38);  // a whole line cannot be written
+      return;
     }
+    if (tablecalls.cellio == nullptr) {
+      core::msgkey.set(core::MSGKEY("notYetBuilt"));
+      return;
+    }
+    const std::int32_t n = std::clamp(rwfiles(unit).recl, 1, 1 << 20);
+    std::string text(static_cast<std::size_t>(n), ' ');
+    std::int32_t used = 0;
+    char status = ' ';
+    REALORSTRINGTOSTRINGFMTD(text, used, value, 0.0, " ", format, status);
+    tablecalls.cellio(unit, row, column, text, scriptwrite);
     return;
   }
   std::string text;
-  std::string_view cell;
-  if (elementcell(unit, row, column, text, cell) != 0) return;
-  REALORSTRINGFROMSTRINGFMTD(cell, column, value, columnformat(unit, column));
+  if (celltext(unit, row, column, text) != 0) return;
+  REALORSTRINGFROMSTRINGFMTD(text, column, value, format);
 }
 
 std::int32_t READTABLEELEMENT(std::int32_t unit, std::int32_t row, std::int32_t column,
@@ -82,9 +110,10 @@ std::int32_t READTABLEELEMENT(std::int32_t unit, std::int32_t row, std::int32_t 
   GETELEMENTMAXCHLEN(unit, column, width, kind);
   istext = kind == 0;
   number = 0.0;
-  std::string rowtext;
-  std::string_view cell;
-  if (const std::int32_t st = elementcell(unit, row, column, rowtext, cell); st != 0) return st;
+  if (const std::int32_t st = checked(unit, row, column); st != 0) return st;
+  std::string cell;
+  if (const std::int32_t st = celltext(unit, row, column, cell); st != 0) return st;
+  if (!core::msgkey.is_blank()) return 0;
   const std::string format = columnformat(unit, column);
   if (istext) {
     text.assign(static_cast<std::size_t>(std::max(width, 1)), ' ');
