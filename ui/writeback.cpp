@@ -21,7 +21,10 @@ namespace ui {
 
 namespace {
 
-// Whether the event in hand completes a pending write-back.
+// Whether the event in hand completes a pending write-back. A change
+// completes it when the control in hand, or the one whose change waits,
+// is a check box or radio button: such a click is whole, and the change in
+// hand would otherwise take its place in the wait and lose it.
 bool decide(const toolkit::dialog_t& item, std::int32_t mode, bool pending) {
   const int reason = item.event_code;
   if (reason == toolkit::kEventInitial) return mode > 0;
@@ -31,7 +34,9 @@ bool decide(const toolkit::dialog_t& item, std::int32_t mode, bool pending) {
     exec::FINDWINDOW(editguard.window);
     for (const exec::ctlrec* c = exec::wdwcur != nullptr ? exec::wdwcur->firstcontrol : nullptr;
          c != nullptr; c = c->ctlnext)
-      if (c->ctlid == item.id) return (c->ctlkind & (ck::checkbox | ck::radio)) != 0;
+      if ((c->ctlid == item.id || c->ctlid == editguard.control) &&
+          (c->ctlkind & (ck::checkbox | ck::radio)) != 0)
+        return true;
     return false;
   }
   return pending;

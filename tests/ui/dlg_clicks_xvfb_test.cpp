@@ -1,0 +1,131 @@
+// Clicks on a DLG dialog's controls on the test program's Xvfb, under its
+// window manager: a radio button chosen and then an entry of a list box
+// chosen; Return (the default button) ends the dialog. The radio button's
+// choice reaches its variable although the list's change came after it,
+// and the list's choice reaches its index. The run goes on in a child
+// process; the user is a thread of it that clicks and types when the
+// program waits for it.
+// gtest before Xlib, whose macros (None, Bool) would bend its names.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "exec/windowlist.h"
+#include "ide/windowclose.h"
+#include "platform/backend.h"
+#include "platform/win_gdi.h"
+#include "platform/win_message.h"
+#include "platform/win_window.h"
+#include "support/display_user.h"
+#include "support/script_folder.h"
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+#include "toolkit/loops.h"
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+// clang-format on
+
+namespace {
+
+// The dialog's items: the edit field, the two radio buttons, the list.
+constexpr int kSecondRadio = 1003;
+constexpr int kList = 1004;
+constexpr int kListEntries = 3;
+constexpr win::UINT kMeasure = 0x8000 + 0x79;
+
+// Where the user clicks, in screen pixels: measured by the program's own
+// thread once the dialog stands, read by the user's.
+struct Targets {
+  win::POINT radio{}, lastentry{};
+};
+Targets targets;
+std::atomic<bool> measured = false;
+
+win::POINT middle(win::HWND control) {
+  win::RECT r{};
+  win::GetWindowRect(control, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void measure(win::HWND dialog) {
+  const win::HWND list = win::GetDlgItem(dialog, kList);
+  const win::HWND radio = win::GetDlgItem(dialog, kSecondRadio);
+  if (list == nullptr || radio == nullptr) return;
+  // A list's entries are as high as its font's lines.
+  const win::HDC dc = win::GetDC(list);
+  win::SelectObject(dc,
+                    reinterpret_cast<win::HFONT>(win::SendMessageA(list, win::WM_GETFONT, 0, 0)));
+  win::TEXTMETRICA tm;
+  win::GetTextMetricsA(dc, &tm);
+  win::ReleaseDC(list, dc);
+  win::POINT entry{
+      4, static_cast<int>(tm.tmHeight) * (kListEntries - 1) + static_cast<int>(tm.tmHeight) / 2};
+  win::ClientToScreen(list, &entry);
+  targets = {middle(radio), entry};
+  measured = true;
+}
+
+int hook(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win::LPARAM& lparam,
+         win::LRESULT& result) {
+  if (message == win::WM_INITDIALOG) win::PostMessageA(window, kMeasure, 0, 0);
+  if (message != kMeasure) return ide::DLGCALLBACK(window, message, wparam, lparam, result);
+  measure(window);
+  return -1;
+}
+
+void killwindow(win::HWND handle, std::int32_t mode) {
+  ide::KILLWINDOW(handle, mode);
+  toolkit::SET_DIALOG_HOOK(hook);
+}
+
+void user(const std::string& display) {
+  testsupport::DisplayUser u(display);
+  const ::Window dialog = u.window("All");
+  u.ready(dialog, false);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (!measured) {
+    if (std::chrono::steady_clock::now() > end)
+      testsupport::DisplayUser::abandon("waited 40 s in vain for the dialog's controls");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const ::Window root = DefaultRootWindow(u.display());
+  u.click(root, targets.radio.x, targets.radio.y);
+  u.ready(dialog, false);
+  u.click(root, targets.lastentry.x, targets.lastentry.y);
+  u.ready(dialog, false);
+  u.key(dialog, {}, XK_Return, false);
+  u.gone(dialog, "the dialog to go after Return");
+}
+
+using DisplayDialogClicks = testsupport::ScriptInFolder;
+
+TEST_F(DisplayDialogClicks, ARadioButtonsChoiceOutlivesAListsChoiceAfterIt) {
+  std::string why;
+  const std::string display = testsupport::xvfb_display(&why);
+  ASSERT_FALSE(display.empty()) << why;
+  const std::string report = testsupport::in_child([&]() -> std::string {
+    XInitThreads();  // the user has a connection of its own
+    const std::string problem = plat::use_display(display.c_str());
+    if (!problem.empty()) return problem;
+    toolkit::SET_DIALOG_HOOK(hook);
+    exec::windowcalls.KILLWINDOW = killwindow;
+    std::thread clicker(user, display);
+    const std::string out =
+        run("CHARACTER NAME*8\nNAME = 'Anna'\nR1 = 1\nR2 = 0\n"
+            "K = DLG(TItle='All', Edit=NAME, RADio=R1, RADio=R2, Line, "
+            "ListBox='red|green|blue', SelIdx=LI, Button='1:&OK')\n");
+    clicker.join();
+    plat::close_display();
+    std::string failed;
+    for (const char* want : {"\nR2=1\n", "\nLI=3\n", "\nK=1\n", "NAME='Anna    '\n"})
+      if (out.find(want) == std::string::npos) failed += want;
+    return failed.empty() ? "" : "missing:" + failed + "\nthe run gave:\n" + out;
+  });
+  EXPECT_EQ(report, "");
+}
+
+}  // namespace
