@@ -2,8 +2,9 @@
 // window manager: a radio button chosen and then an entry of a list box
 // chosen; Return (the default button) ends the dialog. The radio button's
 // choice reaches its variable although the list's change came after it,
-// and the list's choice reaches its index. The run goes on in a child
-// process; the user is a thread of it that clicks and types when the
+// and the list's choice reaches its index. A modal dialog closed with the
+// window manager's close button is cancelled: the run stops at it and its
+// variable keeps its value. The run goes on in a child process; the user is a thread of it that clicks and types when the
 // program waits for it.
 // gtest before Xlib, whose macros (None, Bool) would bend its names.
 #include <gtest/gtest.h>
@@ -124,6 +125,32 @@ TEST_F(DisplayDialogClicks, ARadioButtonsChoiceOutlivesAListsChoiceAfterIt) {
     for (const char* want : {"\nR2=1\n", "\nLI=3\n", "\nK=1\n", "NAME='Anna    '\n"})
       if (out.find(want) == std::string::npos) failed += want;
     return failed.empty() ? "" : "missing:" + failed + "\nthe run gave:\n" + out;
+  });
+  EXPECT_EQ(report, "");
+}
+
+void closer(const std::string& display) {
+  testsupport::DisplayUser u(display);
+  const ::Window dialog = u.window("dlg");
+  u.ready(dialog, false);
+  u.close(dialog);
+  u.gone(dialog, "the dialog to go after its close button");
+}
+
+TEST_F(DisplayDialogClicks, TheCloseButtonCancelsAModalDialog) {
+  std::string why;
+  const std::string display = testsupport::xvfb_display(&why);
+  ASSERT_FALSE(display.empty()) << why;
+  const std::string report = testsupport::in_child([&]() -> std::string {
+    XInitThreads();
+    const std::string problem = plat::use_display(display.c_str());
+    if (!problem.empty()) return problem;
+    std::thread user(closer, display);
+    const std::string out =
+        run("K = 77\nA = 1\nK = DLG(TItle='dlg', Text='hello', Edit=A)\nB = K\nEND\n");
+    user.join();
+    plat::close_display();
+    return out == "K=77\nA=1\nB=0\nstop=120 line=3\n" ? "" : "the run gave:\n" + out;
   });
   EXPECT_EQ(report, "");
 }
