@@ -149,4 +149,57 @@ TEST_F(DialogControls, UpStepsANumberOfTheEditorSettingsAndOkKeepsIt) {
   EXPECT_TRUE(back == first) << "Down and OK did not bring back the first picture";
 }
 
+// A combo box too narrow for its chosen text shows the text from its start
+// when it takes the focus (its text all selected) as it did before: the
+// glyphs, white on the selection's navy, stand where they stood in black
+// on white.
+TEST_F(DialogControls, ANarrowComboBoxShowsItsChosenTextFromItsStart) {
+  write_file(dir.file("c.ost"),
+             "K = 3\r\nI = DLG(TItle='Choice', Button='&OK', "
+             "ComBobox='one|two|three blind mice', SelIdx=K, Width=-7)\r\nEND\r\n");
+  start("c.ost");
+  Picture before, focused;
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "c.ost");
+    const Window dialog = u.window("Choice");
+    u.ready(dialog, false);
+    // OK has the focus first; Tab takes it to the combo box.
+    before = picture(u.display(), dialog);
+    u.type(dialog, strokes({XK_Tab}), kPace, false);
+    focused = picture(u.display(), dialog);
+    testsupport::screenshot(u.display(), dialog, "combo_focused", 0);
+    u.key(dialog, {}, XK_Escape, false);
+    u.gone(dialog, "the dialog to go after Escape");
+    u.ready(main);
+    u.key(main, {XK_Alt_L}, XK_F4, false);
+    u.gone(main, "the main window to go after Alt+F4");
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  ASSERT_EQ(before.width, focused.width);
+  ASSERT_EQ(before.height, focused.height);
+  // The selection: where the focused picture is navy.
+  constexpr unsigned long navy = 0x000080, white = 0xFFFFFF;
+  int left = focused.width, right = -1, top = focused.height, bottom = -1;
+  for (int y = 0; y < focused.height; ++y)
+    for (int x = 0; x < focused.width; ++x)
+      if (focused.at(x, y) == navy) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, left) << "no text selected in the focused combo box";
+  int ink = 0, misplaced = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const bool now = focused.at(x, y) == white, was = before.at(x, y) != white;
+      ink += now ? 1 : 0;
+      misplaced += now != was ? 1 : 0;
+    }
+  EXPECT_GT(ink, 20) << "no glyphs in the selection";
+  EXPECT_EQ(misplaced, 0) << "the focused field shows its text elsewhere than before (" << misplaced
+                          << " pixels of " << ink << " differ)";
+}
+
 }  // namespace
