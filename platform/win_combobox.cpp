@@ -50,13 +50,20 @@ int current(const ComboData& d) {
   return static_cast<int>(SendMessageA(d.list, LB_GETCURSEL, 0, 0));
 }
 
+// The field's whole text selected from its end back to its start: the
+// caret stands at the start, so a field too narrow for the text shows the
+// text from its start.
+void select_field(HWND edit) {
+  SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthA(edit)), 0);
+}
+
 // The field shows entry i (nothing for -1).
 void show_entry(HWND h, ComboData& d, int i) {
   SendMessageA(d.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
   if (d.edit != nullptr) {
     const std::string t = i >= 0 ? item_text(d.list, i) : std::string();
     SetWindowTextA(d.edit, t.c_str());
-    if (has_focus(d.edit)) SendMessageA(d.edit, EM_SETSEL, 0, -1);
+    if (has_focus(d.edit)) select_field(d.edit);
   }
   InvalidateRect(h, nullptr, FALSE);
 }
@@ -293,7 +300,7 @@ LRESULT combo_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (reinterpret_cast<HWND>(lp) == d->edit && d->edit != nullptr) {
         switch (HIWORD(wp)) {
           case EN_SETFOCUS:
-            SendMessageA(d->edit, EM_SETSEL, 0, -1);
+            select_field(d->edit);
             notify_parent(h, CBN_SETFOCUS);
             break;
           case EN_KILLFOCUS:

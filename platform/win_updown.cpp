@@ -1,7 +1,12 @@
 // The up-down control (spinner): two arrow buttons that step a position,
-// beside a buddy window whose Up and Down keys step it too.
+// beside a buddy window whose Up and Down keys step it too. With arrow keys
+// the focused control steps by its own Up and Down keys as well; a buddy
+// that shows the position (UDS_SETBUDDYINT) takes a number typed into it.
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <map>
+#include <string>
 
 #include "platform/win_commctrl.h"
 #include "platform/win_controls_internal.h"
@@ -29,17 +34,74 @@ std::map<HWND, Buddy> buddies;
 
 bool horizontal(HWND h) { return (style_of(h) & UDS_HORZ) != 0; }
 
+// The step a key asks of the up-down: +1 Up (Right when horizontal), -1
+// Down (Left), else 0.
+int key_step(HWND updown, WPARAM vk) {
+  const bool horz = horizontal(updown);
+  if (vk == static_cast<WPARAM>(horz ? VK_RIGHT : VK_UP)) return 1;
+  if (vk == static_cast<WPARAM>(horz ? VK_LEFT : VK_DOWN)) return -1;
+  return 0;
+}
+
 void step(HWND h, int dir);
+
+bool shows_position(HWND h, const UpDownData& d) {
+  return d.buddy != nullptr && (style_of(h) & UDS_SETBUDDYINT) != 0;
+}
+
+void set_buddy_int(const UpDownData& d, HWND h) {
+  if (!shows_position(h, d)) return;
+  SetWindowTextA(d.buddy, std::to_string(d.pos).c_str());
+}
+
+// A whole number, blanks around it allowed; one too large for an int is
+// taken as the largest (smallest) int.
+bool read_number(const std::string& text, int& value) {
+  const std::size_t a = text.find_first_not_of(' ');
+  if (a == std::string::npos) return false;
+  const char* last = text.data() + text.find_last_not_of(' ') + 1;
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(text.data() + a, last, v);
+  if (end != last) return false;
+  if (ec == std::errc::result_out_of_range)
+    v = text[a] == '-' ? std::numeric_limits<long long>::min()
+                       : std::numeric_limits<long long>::max();
+  else if (ec != std::errc())
+    return false;
+  value = static_cast<int>(
+      std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return true;
+}
+
+// The user changed the buddy's text: a number there, kept inside the range,
+// becomes the position, and the parent hears of it as of a step to it.
+void follow_buddy(HWND h) {
+  UpDownData* d = data_of<UpDownData>(h);
+  int typed = 0;
+  if (d == nullptr || !shows_position(h, *d) || !read_number(text_of(d->buddy), typed)) return;
+  typed = std::clamp(typed, std::min(d->lower, d->upper), std::max(d->lower, d->upper));
+  if (typed == d->pos) return;
+  d->pos = typed;
+  if (HWND parent = GetParent(h))
+    SendMessageA(parent, horizontal(h) ? WM_HSCROLL : WM_VSCROLL,
+                 MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(typed)),
+                 reinterpret_cast<LPARAM>(h));
+}
+
+// Messages by which the user edits the buddy's text.
+bool edits_text(UINT msg) {
+  return msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_PASTE || msg == WM_CUT ||
+         msg == WM_CLEAR || msg == EM_REPLACESEL;
+}
 
 LRESULT buddy_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto it = buddies.find(h);
   if (it == buddies.end()) return DefWindowProcA(h, msg, wp, lp);
   const Buddy b = it->second;
-  if (msg == WM_KEYDOWN && IsWindow(b.updown)) {
-    const bool horz = horizontal(b.updown);
-    const int up = horz ? VK_RIGHT : VK_UP, down = horz ? VK_LEFT : VK_DOWN;
-    if (static_cast<int>(wp) == up || static_cast<int>(wp) == down) {
-      step(b.updown, static_cast<int>(wp) == up ? 1 : -1);
+  const bool live = IsWindow(b.updown) != FALSE;
+  if (msg == WM_KEYDOWN && live) {
+    if (const int dir = key_step(b.updown, wp); dir != 0) {
+      step(b.updown, dir);
       return 0;
     }
   }
@@ -47,7 +109,20 @@ LRESULT buddy_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(b.old));
     buddies.erase(h);
   }
-  return CallWindowProcA(b.old, h, msg, wp, lp);
+  if (!live || !edits_text(msg)) {
+    const LRESULT r = CallWindowProcA(b.old, h, msg, wp, lp);
+    // Left, the buddy shows the position again in place of a number out of
+    // the range or of no number.
+    if (msg == WM_KILLFOCUS && live)
+      if (const UpDownData* d = data_of<UpDownData>(b.updown);
+          d != nullptr && d->buddy == h && text_of(h) != std::to_string(d->pos))
+        set_buddy_int(*d, b.updown);
+    return r;
+  }
+  const std::string before = text_of(h);
+  const LRESULT r = CallWindowProcA(b.old, h, msg, wp, lp);
+  if (IsWindow(h) && text_of(h) != before) follow_buddy(b.updown);
+  return r;
 }
 
 void release_buddy(HWND updown, UpDownData& d) {
@@ -96,11 +171,6 @@ void attach(HWND h, UpDownData& d, HWND buddy) {
       buddies[buddy].updown = h;
     }
   }
-}
-
-void set_buddy_int(const UpDownData& d, HWND h) {
-  if (d.buddy == nullptr || (style_of(h) & UDS_SETBUDDYINT) == 0) return;
-  SetWindowTextA(d.buddy, std::to_string(d.pos).c_str());
 }
 
 // One step up (+1) or down (-1): the parent may refuse it (UDN_DELTAPOS),
@@ -160,6 +230,12 @@ LRESULT updown_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ENABLE:
       InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_GETDLGCODE:
+      return (style_of(h) & UDS_ARROWKEYS) != 0 ? DLGC_WANTARROWS : 0;
+    case WM_KEYDOWN:
+      if ((style_of(h) & UDS_ARROWKEYS) != 0 && IsWindowEnabled(h))
+        if (const int dir = key_step(h, wp); dir != 0) step(h, dir);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {

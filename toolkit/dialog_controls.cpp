@@ -98,11 +98,13 @@ void make_spinner(win::HWND control, win::HWND dialog, const dialog_t& item) {
     LOG_DIAGNOSIS("Unable to create updown for Spinner", 0);
 }
 
-// An up-down item shows the number it stands at: a read-only count field
-// takes the item's place but for the arrows at its right, the arrows write
-// their position into it, and its Up and Down keys step them. The field's
-// id is the item's plus the spinner offset, so hiding or disabling the item
-// acts on it too. An item too narrow for both keeps its arrows alone.
+// An up-down item shows the number it stands at: a count field takes the
+// item's place but for the arrows at its right, the arrows write their
+// position into it, its Up and Down keys step them, and a number typed into
+// it moves them there. The field takes the arrows' place in the tab order
+// too, so the focus comes to the number. The field's id is the item's plus
+// the spinner offset, so hiding or disabling the item acts on it too. An
+// item too narrow for both keeps its arrows alone.
 void make_count_field(win::HWND control, win::HWND dialog, const dialog_t& item) {
   const win::HWND parent = win::GetParent(control);
   if (parent == nullptr || (item.style_options & kOptionComponent) != 0 ||
@@ -118,7 +120,8 @@ void make_count_field(win::HWND control, win::HWND dialog, const dialog_t& item)
   if (aw <= 0 || width < 2 * aw) return;
   const auto own = static_cast<win::DWORD>(win::GetWindowLongA(control, win::GWL_STYLE));
   const win::DWORD style = (own & (win::WS_VISIBLE | win::WS_DISABLED)) | win::WS_CHILD |
-                           win::WS_BORDER | win::ES_RIGHT | win::ES_READONLY | win::WS_TABSTOP;
+                           win::WS_BORDER | win::ES_RIGHT | win::ES_AUTOHSCROLL |
+                           (own & win::WS_TABSTOP);
   const win::HWND field = win::CreateWindowExA(
       0, "Edit", "", style, at.x, at.y, width - aw, height, parent,
       reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(item.id + kSpinnerIdOffset)),
@@ -130,8 +133,12 @@ void make_count_field(win::HWND control, win::HWND dialog, const dialog_t& item)
   if (item.font != nullptr)
     send(field, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(item.font), win::TRUE);
   win::MoveWindow(control, at.x + width - aw, at.y, aw, height, win::TRUE);
-  win::SetWindowLongA(control, win::GWL_STYLE,
-                      static_cast<win::LONG>(own | win::UDS_SETBUDDYINT | win::UDS_ARROWKEYS));
+  // Just under the arrows, the field comes just before them in the tab order.
+  win::SetWindowPos(field, control, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  win::SetWindowLongA(
+      control, win::GWL_STYLE,
+      static_cast<win::LONG>((own & ~win::WS_TABSTOP) | win::UDS_SETBUDDYINT | win::UDS_ARROWKEYS));
   send(control, win::UDM_SETBUDDY, reinterpret_cast<win::WPARAM>(field), 0);
 }
 

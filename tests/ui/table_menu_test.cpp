@@ -104,7 +104,7 @@ TEST_F(TableMenu, MagnifyShowsATextCellAsTextAndANumericCellAsItsNumber) {
   EXPECT_EQ(shown[1].rfind("12.5|", 0), 0u) << shown[1];
 }
 
-// The prompt's column (its count field, read-only, stepped by the Up key)
+// The prompt's column (its count field, stepped by the Up key)
 // raised from 0 to 1.
 std::vector<dlgtest::Key> columnone() {
   return {probe([](win::HWND d) {

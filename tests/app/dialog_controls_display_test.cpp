@@ -1,0 +1,205 @@
+// The number of an up-down and the field of a combo box on the test
+// program's Xvfb under a window manager, as on a desktop: the program runs
+// in a process of its own, the test types its keys as X events at a
+// person's pace (without a focus change between them) and reads what the
+// script wrote and what the display shows.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "program_fixture.h"
+#include "support/display_user.h"
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+// clang-format on
+
+namespace {
+
+using testsupport::DisplayUser;
+using testsupport::read_file;
+using testsupport::write_file;
+
+// The pause between two keys a person types, in milliseconds.
+constexpr int kPace = 50;
+
+// A window's pixels as the display shows them (0xRRGGBB).
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned long> px;
+  unsigned long at(int x, int y) const {
+    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+              static_cast<std::size_t>(x)];
+  }
+  bool operator==(const Picture&) const = default;
+};
+
+Picture picture(Display* dpy, Window w) {
+  Picture p;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a) || a.width <= 0 || a.height <= 0) return p;
+  XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return p;
+  p.width = a.width;
+  p.height = a.height;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) p.px.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return p;
+}
+
+class DialogControls : public apptest::ProgramOnADisplay {
+ protected:
+  // Waits (bounded) until the file in the program's folder holds the text.
+  void waitfor(const std::string& name, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (read_file(dir.path() / name) != text) {
+      if (std::chrono::steady_clock::now() > end)
+        DisplayUser::abandon("waited 40 s in vain for " + name + " to hold \"" + text +
+                             "\" (it holds \"" + read_file(dir.path() / name) + "\")");
+      ::poll(nullptr, 0, 10);
+    }
+  }
+};
+
+// Keys typed one after the other, none held.
+std::vector<DisplayUser::Stroke> strokes(std::initializer_list<KeySym> keys) {
+  std::vector<DisplayUser::Stroke> out;
+  for (const KeySym k : keys) out.push_back({{}, k});
+  return out;
+}
+
+// A DLG of up-downs: the first number has the focus, all of it selected,
+// and takes the digits typed (4 lies below its least value, 10, on the way
+// to 40) and then its Up key; the second takes 200, above its most (150),
+// and steps down from there; the third, too narrow for a number, has its
+// arrows alone, which take the focus and their Up key. OK hands the
+// variables the numbers shown.
+TEST_F(DialogControls, AnUpDownsNumberTakesDigitsAndArrowKeysAndOkHandsThemOver) {
+  write_file(dir.file("u.ost"),
+             "A = 100\r\nB = 7\r\nC = 5\r\n"
+             "I = DLG(TItle='Numbers', UpDown=A, MIn=10, UpDown=B, MAx=150, UpDown=C, "
+             "Width=-5, Button='&OK')\r\n"
+             "CHARACTER F*8\r\nF = 'v.txt'\r\nOPEN(FIle=F, RePLace)\r\n"
+             "WRITE(FIle=F, CLoSe=1) A, B, C\r\nEND\r\n");
+  start("u.ost");
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "u.ost");
+    const Window dialog = u.window("Numbers");
+    u.ready(dialog, false);
+    u.type(dialog, strokes({XK_4, XK_0, XK_Up, XK_Tab, XK_2, XK_0, XK_0, XK_Down, XK_Tab, XK_Up}),
+           kPace, false);
+    u.key(dialog, {}, XK_Return, false);
+    u.gone(dialog, "the dialog to go after Return");
+    waitfor("v.txt", "41 149 6\r\n");
+    u.ready(main);
+    u.key(main, {XK_Alt_L}, XK_F4, false);
+    u.gone(main, "the main window to go after Alt+F4");
+  }
+  EXPECT_EQ(finish(), 0) << err;
+}
+
+// Options > Editor settings: Up steps the first number, which has the
+// focus, and OK keeps it, so that the settings open again showing it; Down
+// and OK bring back what they showed at first.
+TEST_F(DialogControls, UpStepsANumberOfTheEditorSettingsAndOkKeepsIt) {
+  write_file(dir.file("e.ost"), "X = 1\r\nEND\r\n");
+  start("e.ost");
+  Picture first, stepped, back;
+  {
+    DisplayUser u(display);
+    const Window main = u.window("e.ost");
+    u.focus(main);
+    // The settings opened by keys and their picture taken; then the keys
+    // typed, the last of which closes them.
+    const auto settings = [&](Picture& seen, std::initializer_list<KeySym> keys) {
+      u.key(main, {XK_Alt_L}, XK_o, false);
+      u.ready(main, false);
+      u.key(main, {}, XK_e, false);
+      const Window w = u.window("Editor settings");
+      u.ready(w, false);
+      seen = picture(u.display(), w);
+      std::vector<DisplayUser::Stroke> typed = strokes(keys);
+      const KeySym last = typed.back().key;
+      typed.pop_back();
+      if (!typed.empty()) u.type(w, typed, kPace, false);
+      u.key(w, {}, last, false);
+      u.gone(w, "the editor settings to go");
+      u.ready(main);
+    };
+    settings(first, {XK_Up, XK_Return});
+    settings(stepped, {XK_Down, XK_Return});
+    settings(back, {XK_Escape});
+    u.key(main, {XK_Alt_L}, XK_F4, false);
+    u.gone(main, "the main window to go after Alt+F4");
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  ASSERT_FALSE(first.px.empty());
+  EXPECT_FALSE(stepped == first) << "the settings showed the same after Up and OK";
+  EXPECT_TRUE(back == first) << "Down and OK did not bring back the first picture";
+}
+
+// A combo box too narrow for its chosen text shows the text from its start
+// when it takes the focus (its text all selected) as it did before: the
+// glyphs, white on the selection's navy, stand where they stood in black
+// on white.
+TEST_F(DialogControls, ANarrowComboBoxShowsItsChosenTextFromItsStart) {
+  write_file(dir.file("c.ost"),
+             "K = 3\r\nI = DLG(TItle='Choice', Button='&OK', "
+             "ComBobox='one|two|three blind mice', SelIdx=K, Width=-7)\r\nEND\r\n");
+  start("c.ost");
+  Picture before, focused;
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "c.ost");
+    const Window dialog = u.window("Choice");
+    u.ready(dialog, false);
+    // OK has the focus first; Tab takes it to the combo box.
+    before = picture(u.display(), dialog);
+    u.type(dialog, strokes({XK_Tab}), kPace, false);
+    focused = picture(u.display(), dialog);
+    testsupport::screenshot(u.display(), dialog, "combo_focused", 0);
+    u.key(dialog, {}, XK_Escape, false);
+    u.gone(dialog, "the dialog to go after Escape");
+    u.ready(main);
+    u.key(main, {XK_Alt_L}, XK_F4, false);
+    u.gone(main, "the main window to go after Alt+F4");
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  ASSERT_EQ(before.width, focused.width);
+  ASSERT_EQ(before.height, focused.height);
+  // The selection: where the focused picture is navy.
+  constexpr unsigned long navy = 0x000080, white = 0xFFFFFF;
+  int left = focused.width, right = -1, top = focused.height, bottom = -1;
+  for (int y = 0; y < focused.height; ++y)
+    for (int x = 0; x < focused.width; ++x)
+      if (focused.at(x, y) == navy) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, left) << "no text selected in the focused combo box";
+  int ink = 0, misplaced = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const bool now = focused.at(x, y) == white, was = before.at(x, y) != white;
+      ink += now ? 1 : 0;
+      misplaced += now != was ? 1 : 0;
+    }
+  EXPECT_GT(ink, 20) << "no glyphs in the selection";
+  EXPECT_EQ(misplaced, 0) << "the focused field shows its text elsewhere than before (" << misplaced
+                          << " pixels of " << ink << " differ)";
+}
+
+}  // namespace
