@@ -4,7 +4,9 @@
 // columns and its visible block; the mapping of displayed rows to stored
 // rows.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "core/messages.h"
@@ -58,6 +60,26 @@ std::int32_t refuse(mxrec* t, std::string_view key, std::string_view detail = {}
 
 // The columns of a format walked descriptor by descriptor into the table's
 // column records (from 1 to F).
+// Whether a parse of fmt that failed at -pos failed at a character that
+// is no part of a descriptor (a separator that ends a cell).
+bool separator(std::string_view fmt, std::int32_t pos) {
+  const std::int32_t bad = -pos;
+  if (bad < 1 || bad > static_cast<std::int32_t>(fmt.size())) return false;
+  const char c = fmt[static_cast<std::size_t>(bad - 1)];
+  return std::isalnum(static_cast<unsigned char>(c)) == 0 && std::strchr(" '\"(),./", c) == nullptr;
+}
+
+// Whether a descriptor of the format is a separator without a letter.
+bool separated(std::string_view fmt) {
+  const auto n = static_cast<std::int32_t>(fmt.size());
+  for (std::int32_t pos = 1; pos >= 1 && pos <= n;) {
+    io::FmtDescr d;
+    io::PARSENEXTFORMAT(fmt, n, pos, d);
+    if (pos < 0) return d.letter == ' ' && separator(fmt, pos);
+  }
+  return false;
+}
+
 void fillcolumns(mxrec& t, std::string_view fmt, std::int32_t f, std::int32_t viscols,
                  std::int32_t defwidth, bool delimited, std::string_view text,
                  const tw::Delimited& pieces) {
@@ -93,7 +115,18 @@ void fillcolumns(mxrec& t, std::string_view fmt, std::int32_t f, std::int32_t vi
     io::FmtDescr d;
     const std::int32_t at = pos;
     io::PARSENEXTFORMAT(fmt, n, pos, d);
-    if (pos < 0 && d.letter == ' ') break;
+    if (pos < 0 && d.letter == ' ') {
+      // A descriptor without a letter, such as the "|" that ends a cell
+      // of a separated file: text columns of the default width for every
+      // column left.
+      if (separator(fmt, pos)) {
+        ColInfo c;
+        c.letter = 'A';
+        c.width = -defwidth;
+        while (filled < f) put(c);
+      }
+      break;
+    }
     const char letter = d.letter;
     if (letter == '(' || letter == ')' || letter == 'a') {
       if (pos < 0) break;
@@ -268,6 +301,9 @@ std::int32_t SETMATRIXFORMAT(const TableRequest& q) {
       if (!core::msgkey.is_blank()) return refuse(t, std::string(core::msgkey.trimmed()));
       std::int32_t shaperows = 0, filecols = 0;
       if (io::tableshape(t->unit, shaperows, filecols)) {
+        // A format whose cells end at a separator does not count its
+        // columns: the file's own layout does.
+        if (separated(fmt)) f = std::max(f, filecols);
         narrow(std::max(file->recl, filecols));
         columns = std::min(f, std::max(filecols, 0));
         rows = shaperows;

@@ -101,4 +101,52 @@ TEST_F(IdeTest, ATitleSortMovesWholeRowsAndACellTypedAfterItIsSavedIntoItsLine) 
             "cherries        25     4.00\r\n");
 }
 
+// A cell of a file opened for reading only cannot be written: one box says
+// so, and the events after it (clicks, the clock's ticks) bring no other.
+TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
+  testsupport::TempDir dir;
+  const std::string stock =
+      "pears           12     2.50\r\n"
+      "apples          40     1.25\r\n"
+      "plums            7     3.10\r\n"
+      "cherries        25     4.00\r\n";
+  testsupport::write_file(dir.file("stock.txt"), stock);
+  testsupport::write_file(dir.file("s.ost"),
+                          "CHARACTER F*30, LAYOUT*40\r\nF = 'stock.txt'\r\n"
+                          "LAYOUT = '(A12, I6, F9.2)'\r\nOPEN(FIle=F, Format=LAYOUT, ReadOnly)\r\n"
+                          "R = DLG(TItle='Stock', Edit=F, Format=LAYOUT, Button='1:&OK')\r\n"
+                          "X = F(1, 3)\r\nEND\r\n");
+  win::HWND d = nullptr;
+  plat::reset_message_boxes();
+  // The boxes as windows, as on a display: the clock ticks while one waits.
+  plat::set_message_boxes_as_windows(true);
+  run(dir.file("s.ost"),
+      {[] { idetest::presswith(win::VK_MENU, 'R'); },
+       idetest::waitfor([] { return exec::wdwtail != exec::wdwhead; }, "the table's dialog",
+                        [&] {
+                          d = exec::wdwtail->window;
+                          clickon(d, kTitle2);
+                        }),
+       [&] { clickon(d, cell(4, 3)); },
+       [] {
+         plat::inject_key_press(win::VK_END);
+         for (int i = 0; i < 4; ++i) plat::inject_key_press(win::VK_BACK);
+         for (char ch : std::string("9.99"))
+           plat::inject_key_press(ch == '.' ? win::VK_OEM_PERIOD : ch, ch);
+       },
+       [&] { clickon(d, cell(1, 1)); }, [] {}, [] {},
+       [] { plat::inject_key_press(win::VK_RETURN); }, [&] { clickon(d, cell(2, 1)); }, [] {},
+       [&] {
+         for (int id = 1001; id < 1100; ++id)
+           if (textof(d, id) == "OK" || textof(d, id) == "&OK") clickon(d, id);
+       },
+       idetest::waitfor([&] { return !win::IsWindow(d); }, "the table to close", [] {})});
+  plat::set_message_boxes_as_windows(false);
+  int boxes = 0;
+  for (const plat::MessageBoxRecord& b : plat::message_box_log())
+    if (b.title == "Error") ++boxes;
+  EXPECT_EQ(boxes, 1) << "boxes titled Error";
+  EXPECT_EQ(testsupport::read_file(dir.file("stock.txt")), stock);
+}
+
 }  // namespace

@@ -407,6 +407,69 @@ TEST_F(PlotPicture, AStripChartSlidesToThePictureOfAWholeDrawing) {
   }
 }
 
+// A label that ends at its tick (the last label step, when its label
+// would run past the axis' end) keeps its own length of room before it
+// besides the room every label keeps, so that it never runs into the label
+// before it. Label steps 7 to 10 widths apart leave it no such room: the
+// chart slid there a cell at a time writes no label there, as the axis
+// drawn whole over the range it slid to writes none.
+TEST_F(PlotPicture, AStripLabelThatEndsAtItsTickKeepsItsOwnRoomBeforeIt) {
+  const plot::AxisState& s = plot::axisstate;
+  const int e = plot::xentry(1);
+  // A window whose axis is some 85.5 widths long: the labels of three
+  // digits stand every 10, 8.55 widths apart.
+  int width = 800;
+  std::string axis;
+  for (int i = 0; i < 4; ++i) {
+    axis = window(width, 400) +
+           "AXIS(WINdowhandle=H, MiN=0, MaX=100, Scroll, Yaxis, MiN=-1.2, MaX=1.2, FixmiN, "
+           "FiXmax)\n";
+    run(axis);
+    width += static_cast<int>(
+        std::lround((85.5 - s.length(e) / s.cellwidth) * plot::fontslots(5).cellwidth));
+  }
+  ASSERT_EQ(s.scale(e).maximum, 100.0F);
+  const double apart = 10.0 / s.scale(e).unitsperplot / s.cellwidth;
+  ASSERT_GT(apart, 7.2);
+  ASSERT_LT(apart, 9.8);
+  // Point j half a cell past cell j: the cells of an axis length slid a
+  // cell at a time, or at once by a point of an unseen curve (which draws
+  // the axis whole: the axis' length is half a cell short of them).
+  const double cell = s.cellwidth * s.scale(e).unitsperplot;
+  const int n = static_cast<int>(std::ceil(s.length(e) / s.cellwidth));
+  const auto point = [&](const std::string& j, const std::string& line) {
+    char at[96];
+    std::snprintf(at, sizeof at, "100 + %.9g * (%s - 0.5)", cell, j.c_str());
+    return "  LINE(Line=" + line + (line == "1" ? ", Color=4" : ", NoLine") + ", X=" + at +
+           ", Y=" + (line == "1" ? "SIN(" + j + " / 7)" : "0") + ")\n";
+  };
+  const std::string last = std::to_string(n);
+  const Pixels one =
+      run(axis + point("1", "1") + "DO J = 2, " + last + "\n" + point("J", "1") + "ENDDO\n");
+  const plot::Scale range = s.scale(e);
+  // The last label step lies within a label's length before the end.
+  const double step = std::floor(range.maximum / 10.0) * 10.0;
+  ASSERT_LT((range.maximum - step) / range.unitsperplot / s.cellwidth, 3.0);
+  const Pixels whole = run(axis + point(last, "2"));
+  // (the same range but for a pixel's hundredth)
+  EXPECT_NEAR(s.scale(e).minimum, range.minimum, 1e-3 * cell);
+  // The labels of the last two steps, and the axis' end.
+  const Axis1 a;
+  const std::vector<InkRun> slid = runs(one, true, a.x(step - 15), one.width, a.liney + 5,
+                                        a.liney + a.ch),
+                            drawn = runs(whole, true, a.x(step - 15), whole.width, a.liney + 5,
+                                         a.liney + a.ch);
+  const auto text = [](const std::vector<InkRun>& r) {
+    std::string t;
+    for (const InkRun& x : r)
+      t += " [" + std::to_string(x.first) + "," + std::to_string(x.last) + "]";
+    return t;
+  };
+  EXPECT_EQ(text(slid), text(drawn))
+      << "the label runs, past " << a.x(step - 15) << ", of the chart slid a cell at a time, and "
+      << "of the axis drawn whole; the last step's tick at " << a.x(step);
+}
+
 // A mark written as text (a negative symbol) is as high as the stroked
 // mark of the same letter and size, at the size the curve gives it, and
 // centred on its point like the stroked one.
