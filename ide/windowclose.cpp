@@ -274,17 +274,9 @@ int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win:
     // A list box's choice is made when it changes: nothing of it waits to
     // be discarded, and Escape closes the dialog at once.
     if (ui::editguard.window != nullptr && guardslistbox()) ui::editguard = ui::EditGuard{};
-    // The run waits for a modal dialog's answer: Escape is its Cancel
-    // whatever was typed. The typing in hand is dropped (nothing of it is
-    // written back as the dialog goes) and the dialog ends at once as it
-    // would have without it: a field typed into last gives no answer, and
-    // the run stops at the statement as after an Escape without typing.
-    if (cancel && (record->kind & kind::modal) != 0) {
-      if (ui::editguard.window == window) {
-        if (ui::dlgitemid == std::abs(ui::editguard.control)) ui::dlgitemid = ui::idnone;
-        ui::editguard = ui::EditGuard{};
-      }
-    } else if (ui::editguard.window != nullptr) {
+    // Escape with typing in hand drops it (the field shows its stored value
+    // again) and leaves the dialog; the next Escape closes it.
+    if (ui::editguard.window != nullptr) {
       if (cancel) {
         ui::editguard.control = -std::abs(ui::editguard.control);
         ESCAPEINDLG(window);

@@ -4,6 +4,7 @@
 // what the script writes at its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "program_fixture.h"
@@ -39,17 +40,18 @@ void press(DisplayUser& u, Window w, KeySym key) {
   u.ready(w, false);
 }
 
-// A digit typed into the second field, then Escape: the dialog goes at
-// once as cancelled, the digit is not kept and the run stops at the DLG
-// (Run goes on there: N was counted once). At the dialog's next showing
-// the first field's text is selected, so the letter typed takes its place;
-// the digit typed into the second field arrives with Return, and the run
-// goes on to its end.
-TEST_F(ProgramOnADisplay, EscapeCancelsADialogTypedIntoAndItsNextShowingTakesTheTyping) {
-  write_file(dir.file("e.ost"), std::string("CHARACTER S*4\r\nS = 'Ann'\r\nX = 3\r\nN = N + 1\r\n"
+// A digit typed into the second field, then Escape: the digit is dropped
+// and the dialog stays, its field showing its value again; the next Escape
+// closes the dialog and stops the run (Run goes on). At the dialog's next
+// showing the first field's text is selected, so the letter typed takes its
+// place; the digit typed into the second field arrives with Return, and the
+// run goes on to its end; the dialog reports that field (the control last
+// changed).
+TEST_F(ProgramOnADisplay, EscapeDropsTheTypingThenCancelsAndTheNextShowingTakesTheTyping) {
+  write_file(dir.file("e.ost"), std::string("CHARACTER S*4\r\nS = 'Ann'\r\nX = 3\r\nDO I = 1, 2\r\n"
                                             "K = DLG(Text='name', Edit=S, Text='x', Edit=X)\r\n"
-                                            "Y = X * 2\r\n") +
-                                    kWriteValues + "S, X, Y, N\r\nEND\r\n");
+                                            "ENDDO\r\nY = X * 2\r\n") +
+                                    kWriteValues + "S, X, Y, K\r\nEND\r\n");
   start("e.ost");
   {
     DisplayUser u(display);
@@ -57,8 +59,12 @@ TEST_F(ProgramOnADisplay, EscapeCancelsADialogTypedIntoAndItsNextShowingTakesThe
     const Window first = dialog(u);
     press(u, first, XK_Tab);
     press(u, first, XK_5);
+    press(u, first, XK_Escape);
+    const auto titles = u.titles();
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "..."), titles.end())
+        << "the first Escape, a digit typed, closed the dialog";
     u.key(first, {}, XK_Escape, false);
-    u.gone(first, "the dialog to go after Escape, a digit typed into it");
+    u.gone(first, "the dialog to go after the second Escape");
     u.ready(main);
     u.key(main, {XK_Alt_L}, XK_r, false);
     const Window second = dialog(u, first);
@@ -72,7 +78,7 @@ TEST_F(ProgramOnADisplay, EscapeCancelsADialogTypedIntoAndItsNextShowingTakesThe
     u.gone(main, "the main window to go after Alt+F4");
   }
   EXPECT_EQ(finish(), 0) << err;
-  EXPECT_EQ(read_file(dir.path() / "v.txt"), "q   7 14 1\r\n") << err;
+  EXPECT_EQ(read_file(dir.path() / "v.txt"), "q   7 14 1004\r\n") << err;
 }
 
 // A modal dialog made while another window of the program (a modeless

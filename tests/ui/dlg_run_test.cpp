@@ -40,10 +40,18 @@ TEST_F(DialogScript, TypedTextAndNumberReachTheirVariablesAndTheButtonGivesItsNu
 }
 
 TEST_F(DialogScript, EscapeStopsTheRunWith120AndKeepsOnlyWhatWasCommitted) {
-  // Escape closes at once as Cancel: the edit in hand is dropped with it.
-  answer(keys({append("x"), {press(win::VK_TAB)}, replace("9"), {press(win::VK_ESCAPE)}}));
+  // The first Escape drops the edit in hand (the field shows its value
+  // again), the second closes.
+  std::string afterescape;
+  answer(keys({append("x"),
+               {press(win::VK_TAB)},
+               replace("9"),
+               {press(win::VK_ESCAPE)},
+               {dlgtest::probe([&](win::HWND w) { afterescape = dlgtest::shown(w, 1004); })},
+               {press(win::VK_ESCAPE)}}));
   std::string err;
   EXPECT_EQ(runcaught(kForm, err), "S='hellox              '\nX=3.5\nI=0\nstop=120 line=4\n");
+  EXPECT_EQ(afterescape, "3.5");
   // The Cancel button the same way.
   answer({click(2)});
   EXPECT_EQ(run(kForm), "S='hello               '\nX=3.5\nI=0\nstop=120 line=4\n");
