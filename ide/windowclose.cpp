@@ -11,9 +11,11 @@
 #include "core/symbols.h"
 #include "ide/idewords.h"
 #include "ide/windowlist.h"
+#include "platform/win_controls.h"
 #include "platform/win_message.h"
 #include "plot/fontslots.h"
 #include "plot/plotstate.h"
+#include "toolkit/dialog_controls.h"
 #include "toolkit/dialog_item.h"
 #include "toolkit/dialog_update.h"
 #include "toolkit/loops.h"
@@ -221,11 +223,21 @@ void ESCAPEINDLG(win::HWND window) {
     if (a != std::string_view::npos)
       shown = std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
   }
+  // Shown again, the value is no change of the user's: nothing waits to be
+  // written back, and the next Escape finds no typing to drop.
+  const win::HWND control = toolkit::DIALOG_ITEM_CONTROL(window, item);
+  const bool updating = ui::inupdate;
+  ui::inupdate = true;
   toolkit::UPDATE_DIALOG_ITEM(item, &window, nullptr, nullptr, 0, shown.data(),
                               static_cast<int>(shown.size()), nullptr, nullptr, nullptr, nullptr,
                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                               nullptr, &value, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
                               nullptr, nullptr, nullptr, nullptr, nullptr, &ups);
+  ui::inupdate = updating;
+  // The field that the user typed into shows it selected, so that what is
+  // typed next takes its place (shown anew, its caret stood before it).
+  if (control != nullptr && win::IsWindow(control) && win::GetFocus() == control)
+    win::SendMessageA(control, win::EM_SETSEL, 0, -1);
 }
 
 namespace {
@@ -254,18 +266,24 @@ int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win:
   if (held(vkEscape)) {
     // A dialog that is none of the IDE's windows (the toolkit's Tools
     // dialog) takes Escape as any dialog does: it closes.
-    if (exec::windowrecord(window) == nullptr) return 0;
+    const exec::wdwrec* record = exec::windowrecord(window);
+    if (record == nullptr) return 0;
+    // Escape's own command is the dialog's Cancel; the notifications that
+    // come meanwhile (a field shown again) are none of it.
+    const bool cancel = message == win::WM_COMMAND && win::LOWORD(wparam) == ui::idcancel;
     // A list box's choice is made when it changes: nothing of it waits to
     // be discarded, and Escape closes the dialog at once.
     if (ui::editguard.window != nullptr && guardslistbox()) ui::editguard = ui::EditGuard{};
+    // Escape with typing in hand drops it (the field shows its stored value
+    // again) and leaves the dialog; the next Escape closes it.
     if (ui::editguard.window != nullptr) {
-      if (message == win::WM_COMMAND) {
+      if (cancel) {
         ui::editguard.control = -std::abs(ui::editguard.control);
         ESCAPEINDLG(window);
       }
       return -1;
     }
-    if (hook.armed && message == win::WM_COMMAND) {
+    if (hook.armed && cancel) {
       hook.armed = false;
       FINDWINDOW(window);
       if (wdwcur != nullptr && (wdwcur->kind & kind::modeless) != 0) KILLWINDOW(window, -1);

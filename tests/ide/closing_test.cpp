@@ -17,6 +17,7 @@
 #include "ide/windowlist.h"
 #include "ide_fixture.h"
 #include "platform/backend.h"
+#include "platform/win_controls.h"
 #include "platform/win_message.h"
 #include "platform/win_message_keys.h"
 #include "plot/fontslots.h"
@@ -138,6 +139,10 @@ TEST_F(IdeTest, ATableWhoseUserKeepsItsEditsStaysAndClosingAllStillEnds) {
       }});
 }
 
+// Escape's command (the dialog's Cancel) and a field's change notification.
+constexpr win::WPARAM escape = ui::idcancel;
+constexpr win::WPARAM changed = (win::WPARAM{win::EN_CHANGE} << 16) | 1001;
+
 TEST_F(IdeTest, EscapeAndCtrlTabInsideDialogs) {
   run("", {[] {
         ide::wdwrec* first = newwindow(ide::kind::modeless);
@@ -155,19 +160,27 @@ TEST_F(IdeTest, EscapeAndCtrlTabInsideDialogs) {
         EXPECT_EQ(hook(w1, win::WM_GETTEXT), 0);
         ui::editguard = {5, w1};
         plat::set_key_state(win::VK_ESCAPE, true);
-        EXPECT_EQ(hook(w1, win::WM_COMMAND), -1);
+        EXPECT_EQ(hook(w1, win::WM_COMMAND, escape), -1);
         EXPECT_EQ(ui::editguard.window, nullptr);
         EXPECT_EQ(ui::editguard.control, 5);
+        EXPECT_TRUE(inlist(first));
+        plat::set_key_state(win::VK_ESCAPE, false);
+
+        // A notification while Escape is held (a field shown again) is no
+        // Escape: nothing closes.
+        EXPECT_EQ(hook(w1, win::WM_GETTEXT), 0);
+        plat::set_key_state(win::VK_ESCAPE, true);
+        EXPECT_EQ(hook(w1, win::WM_COMMAND, changed), 0);
         EXPECT_TRUE(inlist(first));
         plat::set_key_state(win::VK_ESCAPE, false);
 
         // Escape closes one dialog; held on, it closes no other.
         EXPECT_EQ(hook(w1, win::WM_GETTEXT), 0);
         plat::set_key_state(win::VK_ESCAPE, true);
-        EXPECT_EQ(hook(w1, win::WM_COMMAND), 0);
+        EXPECT_EQ(hook(w1, win::WM_COMMAND, escape), 0);
         EXPECT_FALSE(inlist(first));
         EXPECT_EQ(core::edmode, 10);
-        EXPECT_EQ(hook(w2, win::WM_COMMAND), 0);
+        EXPECT_EQ(hook(w2, win::WM_COMMAND, escape), 0);
         EXPECT_TRUE(inlist(second));
         // Escape's close request is swallowed while the key is held, and no
         // longer once a message came with it released.

@@ -58,6 +58,55 @@ TEST_F(IdeTest, ADialogOfARunTakesWhatTheUserTypesAndItsButtonClosesIt) {
   EXPECT_EQ(outcome.substr(0, outcome.find("stop=")), "S='abc   '\nI=1003\n");
 }
 
+// A modeless dialog typed into: Escape drops the typing and shows the
+// stored value again, selected, so that the digit typed next takes its
+// place (the clock's tick stores it); a digit typed then is dropped by
+// Escape too, and the next Escape closes the dialog.
+TEST_F(IdeTest, EscapeInAModelessDialogDropsWhatWasTypedThenClosesIt) {
+  testsupport::TempDir dir;
+  testsupport::write_file(dir.file("m.ost"),
+                          "A = 1\r\nK = DLG(WINdowhandle=H, Text='value', Edit=A)\r\nEND\r\n");
+  win::HWND dialog = nullptr;
+  bool open = true;
+  std::string shown, outcome;
+  // The focused field's text and selection.
+  const auto field = [] {
+    const win::HWND f = win::GetFocus();
+    char text[16] = {};
+    win::DWORD from = 0, to = 0;
+    win::GetWindowTextA(f, text, sizeof text);
+    win::SendMessageA(f, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&from),
+                      reinterpret_cast<win::LPARAM>(&to));
+    return std::string(text) + "|" + std::to_string(from) + "-" + std::to_string(to) + " ";
+  };
+  // (The keys of a step are taken after it.)
+  run(dir.file("m.ost"), {[] { alt('R'); },
+                          [&] {
+                            ASSERT_NE(exec::wdwtail, exec::wdwhead);
+                            dialog = exec::wdwtail->window;
+                            ASSERT_EQ(win::GetParent(win::GetFocus()), dialog);
+                            press('5', '5');
+                            press(win::VK_ESCAPE);
+                          },
+                          [&] {
+                            shown = field();
+                            press('7', '7');
+                          },
+                          [&] {
+                            shown += field();
+                            press('5', '5');
+                            press(win::VK_ESCAPE);
+                            press(win::VK_ESCAPE);
+                          },
+                          [&] {
+                            open = win::IsWindow(dialog) != 0;
+                            outcome = exec::run_outcome();
+                          }});
+  EXPECT_EQ(shown, "1|0-1 7|1-1 ");
+  EXPECT_FALSE(open);
+  EXPECT_EQ(outcome.substr(0, outcome.find('\n') + 1), "A=7\n");
+}
+
 // Quitting the IDE while the run waits in a dialog's or a table's own
 // message loop, or in a message box's or a file dialog's: the run ends
 // before the IDE closes its script and frees its stores, which nothing
