@@ -201,9 +201,17 @@ TEST_F(Windowless, AStoreWhoseMemoryIsNotThereStopsWithTheStoreKey) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "compile stop=32767 line=1 key=storeLimit\n")
       << r.out << r.err;
-  rusage used{};
-  getrusage(RUSAGE_CHILDREN, &used);
-  EXPECT_LT(used.ru_maxrss, 600L * 1024) << "kB at most in the run";
+  // The run's memory, measured in a process of its own: the largest child
+  // counts, and the runs of other tests do not.
+  EXPECT_EQ(testsupport::in_child([&]() -> std::string {
+              run("huge.ost", "CHARACTER F*1E9\nA = 1\nEND\n");
+              rusage used{};
+              getrusage(RUSAGE_CHILDREN, &used);
+              return used.ru_maxrss < 600L * 1024
+                         ? ""
+                         : std::to_string(used.ru_maxrss) + " kB in the run, 600 MB at most";
+            }),
+            "");
 
   // During the run: the texts of a statement outgrow the store; what ran
   // before it stays, and the run ends there.
