@@ -14,6 +14,7 @@
 #include "core/runwords.h"
 #include "core/stores.h"
 #include "core/symbols.h"
+#include "exec/windowlist.h"
 #include "io/cellconvert.h"
 #include "io/lineindex.h"
 #include "io/timepicture.h"
@@ -26,17 +27,23 @@ namespace ui {
 
 namespace {
 
-// A cell write refused: the message shows, and the run stops with it.
-// The edit is no longer pending: the redraw after it shows the cell's
-// stored value again, so the refused text is not offered again (and
-// refused again) at the next key or focus change.
-void refused(std::string_view key) {
+// A cell write refused: the box says why, and the cell keeps its old
+// value, which the table shows again at once. The edit is no longer
+// pending, so the refused text is not offered again (and refused again) at
+// the next key or focus change. The key is spent on the box and the run
+// goes on: a stop word left behind would cut this redraw, and every later
+// one while the table stays open, short at the first text cell, leaving
+// the refused text and rows that no longer match their titles on screen.
+bool refused(win::HWND window, std::string_view key) {
   editguard = EditGuard{};
   const std::string k(key);
+  core::msgkey.blank();
   int answer = 0;
   core::MSGBOXFROMHELP(k, "Error", answer);
-  core::msgkey.set(k);
-  core::xeqstop = core::stops::error;
+  // The box may have let the window close meanwhile.
+  if (exec::windowrecord(window) == nullptr) return false;
+  MATRIXUPDATE(window);
+  return true;
 }
 
 // The text a number cell shows.
@@ -147,8 +154,7 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
       std::copy_n(typed.begin(), std::min(typed.size(), text.size()), text.begin());
       IOCHARMXELEMENT(t->unit, row, col, text, cellmode::edited);
       if (!core::msgkey.is_blank()) {
-        refused(core::msgkey.trimmed());
-        MATRIXUPDATE(window);
+        refused(window, core::msgkey.trimmed());
         return no;
       }
       return yes;
@@ -165,12 +171,22 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
 
   // A number: typed into an edit or a text, or moved in another control.
   const int type = toolkit::low_type(it);
-  double value = it.real8_value;
-  if (type == toolkit::DLG_EDITBOX || type == toolkit::DLG_TEXT) {
-    double old = 0.0;
+  const bool edited = type == toolkit::DLG_EDITBOX || type == toolkit::DLG_TEXT;
+  double value = it.real8_value, old = 0.0;
+  bool readable = false;
+  // The cell shows its stored value again (also while its own change
+  // procedure runs, whose item a redraw leaves without a text).
+  const auto showold = [&] {
+    const std::string shown = readable ? shownumber(w, ci, old, it.width / 4 - 2) : std::string();
+    tw::ItemChange change;
+    change.text = &shown;
+    change.value = &old;
+    tw::updateitem(it, window, change);
+  };
+  if (edited) {
     std::int32_t state = 0;
     IOR8MXELEMENT(t->unit, row, col, item, old, state, cellmode::shown);
-    const bool readable = core::iostatw[0] == 0;
+    readable = core::iostatw[0] == 0;
     core::iostatw[0] = 0;
     core::msgkey.blank();
     bool ok = false;
@@ -198,12 +214,8 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
     }
     if (!ok) {
       if (typing) return CellStore::waits;
-      // Not a number: the cell shows its stored value again.
-      const std::string shown = readable ? shownumber(w, ci, old, it.width / 4 - 2) : std::string();
-      tw::ItemChange change;
-      change.text = &shown;
-      change.value = &old;
-      tw::updateitem(it, window, change);
+      // Not a number.
+      showold();
       return no;
     }
   }
@@ -218,15 +230,12 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
     stored = storenumber(*t, row, fc, item, value);
   }
   if (!stored) {
-    if (!core::msgkey.is_blank()) {
-      refused(core::msgkey.trimmed());
-      MATRIXUPDATE(window);
-    }
+    if (!core::msgkey.is_blank() && refused(window, core::msgkey.trimmed()) && edited) showold();
     return no;
   }
   if (t->unit <= 0 && core::NAMTYP(t->object, tw::typearray) != 0)
     c.ctlbind = {0, t->object, t->ncolsdata * (row - 1) + fc - 1};
-  if ((type == toolkit::DLG_EDITBOX || type == toolkit::DLG_TEXT) && !typing) {
+  if (edited && !typing) {
     const std::string shown = shownumber(w, ci, value, it.width / 4 - 2);
     tw::ItemChange change;
     change.text = &shown;

@@ -10,6 +10,7 @@
 #include "exec/windowlist.h"
 #include "ide_fixture.h"
 #include "platform/backend.h"
+#include "platform/win_dialog.h"
 #include "platform/win_message_box.h"
 #include "platform/win_message_keys.h"
 #include "platform/win_window.h"
@@ -103,6 +104,8 @@ TEST_F(IdeTest, ATitleSortMovesWholeRowsAndACellTypedAfterItIsSavedIntoItsLine) 
 
 // A cell of a file opened for reading only cannot be written: one box says
 // so, and the events after it (clicks, the clock's ticks) bring no other.
+// Once the box is answered the cell shows its old value again, that of the
+// stored row the sort shows there, and a sort after it shows whole rows.
 TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
   testsupport::TempDir dir;
   const std::string stock =
@@ -117,6 +120,7 @@ TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
                           "R = DLG(TItle='Stock', Edit=F, Format=LAYOUT, Button='1:&OK')\r\n"
                           "X = F(1, 3)\r\nEND\r\n");
   win::HWND d = nullptr;
+  std::string shown, resorted;
   plat::reset_message_boxes();
   // The boxes as windows, as on a display: the clock ticks while one waits.
   plat::set_message_boxes_as_windows(true);
@@ -128,14 +132,28 @@ TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
                           clickon(d, kTitle2);
                         }),
        [&] { clickon(d, cell(4, 3)); },
-       [] {
+       [&] {
          plat::inject_key_press(win::VK_END);
          for (int i = 0; i < 4; ++i) plat::inject_key_press(win::VK_BACK);
          for (char ch : std::string("9.99"))
            plat::inject_key_press(ch == '.' ? win::VK_OEM_PERIOD : ch, ch);
+         // Another cell at once: the box comes as the typed one loses the focus.
+         clickon(d, cell(1, 1));
        },
-       [&] { clickon(d, cell(1, 1)); }, [] {}, [] {},
-       [] { plat::inject_key_press(win::VK_RETURN); }, [&] { clickon(d, cell(2, 1)); }, [] {},
+       idetest::waitfor([] { return !plat::modal_dialog_loops().empty(); }, "the refusal's box",
+                        [] { plat::inject_key_press(win::VK_RETURN); }),
+       idetest::waitfor([] { return plat::modal_dialog_loops().empty(); }, "the box answered",
+                        [&] {
+                          shown = textof(d, cell(4, 3));
+                          clickon(d, kTitle2);
+                        }),
+       [&] {
+         // The second click on the title sorts the other way.
+         resorted = textof(d, cell(1, 1)) + "|" + textof(d, cell(1, 2)) + "|" +
+                    textof(d, cell(1, 3));
+         clickon(d, cell(1, 1));
+       },
+       [] {}, [&] { clickon(d, cell(2, 1)); }, [] {},
        [&] {
          for (int id = 1001; id < 1100; ++id)
            if (textof(d, id) == "OK" || textof(d, id) == "&OK") clickon(d, id);
@@ -146,6 +164,8 @@ TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
   for (const plat::MessageBoxRecord& b : plat::message_box_log())
     if (b.title == "Error") ++boxes;
   EXPECT_EQ(boxes, 1) << "boxes titled Error";
+  EXPECT_EQ(shown, "1.25") << "the refused cell after its box";
+  EXPECT_EQ(resorted, "apples|40|1.25") << "the first row after a sort that followed the box";
   EXPECT_EQ(testsupport::read_file(dir.file("stock.txt")), stock);
 }
 
