@@ -39,18 +39,28 @@ void clickon(win::HWND d, int id) {
   plat::inject_click(c, r.right / 2, r.bottom / 2);
 }
 
-TEST_F(IdeTest, ATitleSortMovesWholeRowsAndACellTypedAfterItIsSavedIntoItsLine) {
-  testsupport::TempDir dir;
-  testsupport::write_file(dir.file("stock.txt"),
-                          "pears           12     2.50\r\n"
-                          "apples          40     1.25\r\n"
-                          "plums            7     3.10\r\n"
-                          "cherries        25     4.00\r\n");
+// A file of four rows of a fruit, its count and its price, and a script
+// that shows it as a table through a layout, the file opened as `open` says.
+const std::string kStock =
+    "pears           12     2.50\r\n"
+    "apples          40     1.25\r\n"
+    "plums            7     3.10\r\n"
+    "cherries        25     4.00\r\n";
+void writestock(const testsupport::TempDir& dir, const std::string& open,
+                const std::string& after) {
+  testsupport::write_file(dir.file("stock.txt"), kStock);
   testsupport::write_file(dir.file("s.ost"),
                           "CHARACTER F*30, LAYOUT*40\r\nF = 'stock.txt'\r\n"
-                          "LAYOUT = '(A12, I6, F9.2)'\r\nOPEN(FIle=F, Format=LAYOUT)\r\n"
-                          "R = DLG(TItle='Stock', Edit=F, Format=LAYOUT, Button='1:&OK')\r\n"
-                          "READ(FIle=F, CLoSe=1)\r\nEND\r\n");
+                          "LAYOUT = '(A12, I6, F9.2)'\r\nOPEN(FIle=F, Format=LAYOUT" +
+                              open +
+                              ")\r\n"
+                              "R = DLG(TItle='Stock', Edit=F, Format=LAYOUT, Button='1:&OK')\r\n" +
+                              after + "\r\nEND\r\n");
+}
+
+TEST_F(IdeTest, ATitleSortMovesWholeRowsAndACellTypedAfterItIsSavedIntoItsLine) {
+  testsupport::TempDir dir;
+  writestock(dir, "", "READ(FIle=F, CLoSe=1)");
   win::HWND d = nullptr;
   std::string sorted;
   const auto rows = [&] {
@@ -108,17 +118,7 @@ TEST_F(IdeTest, ATitleSortMovesWholeRowsAndACellTypedAfterItIsSavedIntoItsLine) 
 // stored row the sort shows there, and a sort after it shows whole rows.
 TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
   testsupport::TempDir dir;
-  const std::string stock =
-      "pears           12     2.50\r\n"
-      "apples          40     1.25\r\n"
-      "plums            7     3.10\r\n"
-      "cherries        25     4.00\r\n";
-  testsupport::write_file(dir.file("stock.txt"), stock);
-  testsupport::write_file(dir.file("s.ost"),
-                          "CHARACTER F*30, LAYOUT*40\r\nF = 'stock.txt'\r\n"
-                          "LAYOUT = '(A12, I6, F9.2)'\r\nOPEN(FIle=F, Format=LAYOUT, ReadOnly)\r\n"
-                          "R = DLG(TItle='Stock', Edit=F, Format=LAYOUT, Button='1:&OK')\r\n"
-                          "X = F(1, 3)\r\nEND\r\n");
+  writestock(dir, ", ReadOnly", "X = F(1, 3)");
   win::HWND d = nullptr;
   std::string shown, resorted;
   plat::reset_message_boxes();
@@ -149,8 +149,8 @@ TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
                         }),
        [&] {
          // The second click on the title sorts the other way.
-         resorted = textof(d, cell(1, 1)) + "|" + textof(d, cell(1, 2)) + "|" +
-                    textof(d, cell(1, 3));
+         resorted =
+             textof(d, cell(1, 1)) + "|" + textof(d, cell(1, 2)) + "|" + textof(d, cell(1, 3));
          clickon(d, cell(1, 1));
        },
        [] {}, [&] { clickon(d, cell(2, 1)); }, [] {},
@@ -166,7 +166,7 @@ TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
   EXPECT_EQ(boxes, 1) << "boxes titled Error";
   EXPECT_EQ(shown, "1.25") << "the refused cell after its box";
   EXPECT_EQ(resorted, "apples|40|1.25") << "the first row after a sort that followed the box";
-  EXPECT_EQ(testsupport::read_file(dir.file("stock.txt")), stock);
+  EXPECT_EQ(testsupport::read_file(dir.file("stock.txt")), kStock);
 }
 
 }  // namespace
