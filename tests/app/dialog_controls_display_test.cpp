@@ -103,8 +103,7 @@ TEST_F(DialogControls, AnUpDownsNumberTakesDigitsAndArrowKeysAndOkHandsThemOver)
     u.gone(dialog, "the dialog to go after Return");
     waitfor("v.txt", "41 149 6\r\n");
     u.ready(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
 }
@@ -140,8 +139,7 @@ TEST_F(DialogControls, UpStepsANumberOfTheEditorSettingsAndOkKeepsIt) {
     settings(first, {XK_Up, XK_Return});
     settings(stepped, {XK_Down, XK_Return});
     settings(back, {XK_Escape});
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   ASSERT_FALSE(first.px.empty());
@@ -172,8 +170,7 @@ TEST_F(DialogControls, ANarrowComboBoxShowsItsChosenTextFromItsStart) {
     u.key(dialog, {}, XK_Escape, false);
     u.gone(dialog, "the dialog to go after Escape");
     u.ready(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   ASSERT_EQ(before.width, focused.width);

@@ -74,8 +74,7 @@ TEST_F(ProgramOnADisplay, EscapeDropsTheTypingThenCancelsAndTheNextShowingTakesT
     u.key(second, {}, XK_Return, false);
     u.gone(second, "the dialog to go after Return");
     u.ready(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(read_file(dir.path() / "v.txt"), "q   7 14 1004\r\n") << err;
@@ -98,8 +97,7 @@ TEST_F(ProgramOnADisplay, ADialogMadeWhileAnotherWindowIsActiveSelectsItsFieldsT
     u.key(value, {}, XK_Return, false);
     u.gone(value, "the dialog to go after Return");
     u.focus(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(read_file(dir.path() / "v.txt"), "7 14\r\n") << err;

@@ -306,8 +306,7 @@ class User {
   void runandclose() {
     key({XK_Control_L}, XK_Home);
     key({XK_Alt_L}, XK_r);
-    u_.key(w_, {XK_Alt_L}, XK_F4, false);
-    u_.gone(w_, "the main window to go after Alt+F4");
+    u_.quit(w_);
   }
 
  private:
@@ -477,8 +476,7 @@ TEST_F(EditorDisplayTest, ALongLineOpensWholeAndIsSavedUnchanged) {
     u.user().key(u.window(), {XK_Alt_L}, XK_r, false);
     lengthtitle = u.answer("the message of the line's length", false);
     u.answer("the list of failed lines");
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(longrow, kRejected);
@@ -576,8 +574,7 @@ TEST_F(EditorDisplayTest, TheRowsDrawnSelectedAreTheLinesDeleted) {
     u.key({}, XK_Delete);
     left = u.textrows();
     u.save();
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(selected, (std::vector<int>{1, 2, 3, 4}));
@@ -641,8 +638,7 @@ int EditorDisplayTest::findrow(const std::string& text, int pace) {
     u.user().type(u.window(), keys, pace);
     u.user().gone(find, "the Find box to go after Enter");
     row = u.cursorrow();
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   return row;
@@ -690,8 +686,7 @@ TEST_P(SelectionAtAPace, TheRowsShownSelectedToTheLastLineAreTheLinesCut) {
         u.key({}, c.cut);
       if (c.cut == XK_c) u.key({XK_Control_L}, XK_v);
       u.save();
-      u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-      u.user().gone(u.window(), "the main window to go after Alt+F4");
+      u.user().quit(u.window());
     });
     EXPECT_EQ(status, 0) << err;
     const std::vector<std::string> after = linesof(read_file(script));
@@ -740,8 +735,7 @@ TEST_P(SelectionAtAPace, EnterAfterAFailedStepOpensTheNewLine) {
     u.user().type(u.window(), User::strokes("SQ = X + X"), GetParam());
     u.key({}, XK_Down);
     u.save();
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(read_file(script),
@@ -788,8 +782,7 @@ TEST_F(EditorDisplayTest, AKeyTypedAsABoxGoesReachesTheEditorBeforeTheWindowMana
       testsupport::screenshot(dpy, u.window(), "key_as_box_goes", 0);
     }
     u.save();
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(read_file(script), "X = 12\r\nEND\r\n");
@@ -869,8 +862,7 @@ TEST_F(EditorDisplayTest, ADigitTypedReplacesTheValueAFieldShowsUnlessTheFieldWa
     d.key(second, {}, XK_Return, false);
     d.gone(second, "the second dialog to go after Enter");
     d.ready(u.window());
-    d.key(u.window(), {XK_Alt_L}, XK_F4, false);
-    d.gone(u.window(), "the main window to go after Alt+F4");
+    d.quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(read_file(dir.path() / "vars.txt"), "5 83 6\r\n");
@@ -902,8 +894,7 @@ TEST_F(EditorDisplayTest, TheCompileErrorsBoxStandsBeforeTheScriptsRows) {
     refused =
         testsupport::screenshot(u.user().display(), u.window(), "compile_errors", kRejectedRow);
     u.answer("the box of the compile errors");
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_GT(refused, 0.0) << "the editor is blank behind the box";
@@ -978,8 +969,7 @@ TEST_F(EditorDisplayTest, NoValueOrTextOfAnEarlierBoxOutlivesIt) {
     box = again(box);
     afterquicky = shows(u.user().titles(), "tooltip");
     close(box);
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(quicky, "Quicky");
@@ -1108,8 +1098,7 @@ TEST_F(EditorDisplayTest, ATooltipGoesWhenAWindowComesOverItOrItsLineIsLeft) {
     d.key(help, {}, XK_Escape, false);
     d.gone(help, "the help to go after Escape");
     d.ready(u.window());
-    d.key(u.window(), {XK_Alt_L}, XK_F4, false);
-    d.gone(u.window(), "the main window to go after Alt+F4");
+    d.quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(below, 0) << "pixels between the input line's row and its tooltip";
@@ -1158,8 +1147,7 @@ TEST_F(EditorDisplayTest, AHintWiderThanTheEditorIsWrappedInsideIt) {
     for (int x = 0; x < p.width && cursorx < 0; ++x)
       if (p.at(x, u.rowtop(2) + rowheight / 2) == kCursorCell) cursorx = x;
     // (The unfinished line is not yet a change of the script.)
-    d.key(u.window(), {XK_Alt_L}, XK_F4, false);
-    d.gone(u.window(), "the main window to go after Alt+F4");
+    d.quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   ASSERT_GT(rowheight, 0);
@@ -1200,8 +1188,7 @@ TEST_F(EditorDisplayTest, TheValueTipOfAFoundWordHidesNoCode) {
     row = u.cursorrow();
     main = placed(d.display(), u.window());
     tip = placed(d.display(), w);
-    d.key(u.window(), {XK_Alt_L}, XK_F4, false);
-    d.gone(u.window(), "the main window to go after Alt+F4");
+    d.quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(row, 1);
@@ -1281,8 +1268,7 @@ TEST_F(EditorDisplayTest, ATextVariableAloneShowsItsWholeTextInABoxOfItsName) {
     d.key(again, {}, XK_Escape, false);
     d.gone(again, "the Quicky box to go after Escape");
     d.ready(u.window());
-    d.key(u.window(), {XK_Alt_L}, XK_F4, false);
-    d.gone(u.window(), "the main window to go after Alt+F4");
+    d.quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(boxtitle, "MSG");
@@ -1309,8 +1295,7 @@ TEST_F(EditorDisplayTest, AStepTellsTheLineItRunsAndWhereItStopped) {
     u.answer("the error box");
     aftererror = userfield();
     u.save();
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(duringerror, "Step runs line 2");
@@ -1330,8 +1315,7 @@ TEST_F(EditorDisplayTest, AStepTellsTheLineItRunsAndWhereItStopped) {
     u.user().gone(dialog, "the dialog to go after Escape");
     u.user().ready(u.window());
     afterdialog = userfield();
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(duringdialog, "Step runs line 2");
@@ -1373,8 +1357,7 @@ TEST_F(EditorDisplayTest, TheOptionsBoxesStandInColumnsAndDonateShowsTheLinkItCo
     open(XK_o, {XK_Down, XK_Return}, "Colours of the editor", "options_colours");
     open(XK_h, {XK_t}, "Typing assistant and tooltips", "help_tooltips");
     open(XK_h, {XK_d}, "Link not opened", "help_donate");
-    u.user().key(u.window(), {XK_Alt_L}, XK_F4, false);
-    u.user().gone(u.window(), "the main window to go after Alt+F4");
+    u.user().quit(u.window());
   });
   readboxes = false;
   setenv("PATH", path.c_str(), 1);

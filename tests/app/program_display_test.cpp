@@ -46,8 +46,7 @@ TEST_F(ProgramOnADisplay, AQuestionBoxShownLeavesNothingBehindAtTheEnd) {
     u.key(main, {}, XK_Return, false);
     u.gone(box, "the question to go after Return");
     u.ready(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
@@ -75,8 +74,7 @@ TEST_F(ProgramOnADisplay, WriteToTheTitleBarRenamesTheWindowsOnTheDisplay) {
     child = u.title(u.window("renamed child"));
     u.window("renamed main");
     u.ready(main, false);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(child, "renamed child");
   EXPECT_EQ(finish(), 0) << err;
@@ -109,8 +107,7 @@ TEST_F(ProgramOnADisplay, AClickInAPlotWindowRunsItsMouseRoutine) {
     u.window("answered");
     u.ready(main, false);
     u.focus(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(read_file(dir.path() / "v.txt"), "1\r\n");
@@ -141,8 +138,7 @@ TEST_F(ProgramOnADisplay, ALineTypedIntoAWindowReadReachesItsVariable) {
     testsupport::screenshot(u.display(), main, "read_main", 0);
     testsupport::screenshot(u.display(), reader, "read_child", 0);
     u.focus(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(read_file(dir.path() / "v.txt"), "42.25\r\n");
@@ -204,8 +200,7 @@ TEST_F(ProgramOnADisplay, QuickyAboutAndFontsOnTheDisplay) {
     u.key(dialog, {}, XK_Return, false);
     u.gone(dialog, "the font dialog to go after Return");
     u.ready(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(number, "Quicky - number");
@@ -245,8 +240,7 @@ TEST_F(ProgramOnADisplay, FilePrintSavesAWindowsPictureAsABitmap) {
     u.key(save, {}, XK_Return, false);
     u.gone(save, "the save dialog to go after Return");
     u.ready(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(read_file(dir.path() / "pic.bmp").substr(0, 2), "BM") << err;
@@ -282,8 +276,7 @@ TEST_F(ProgramOnADisplay, ClosingOneOfThreeModelessDialogsLeavesTheOthersWhole) 
       u.ready(main, false);
     }
     u.focus(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(err.find("AddressSanitizer"), std::string::npos) << err;
@@ -311,8 +304,7 @@ TEST_F(ProgramOnADisplay, AKeyLetGoOverAnotherProgramIsUpWhenTheFocusComesBack) 
     u.close(one);
     u.gone(one, "the dialog one to go when closed after Escape was let go elsewhere");
     u.focus(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
 }
@@ -339,8 +331,7 @@ TEST_F(ProgramOnADisplay, EscapeClosesTheToolsDialog) {
       u.gone(tools, "the Tools dialog to go after Escape");
       u.focus(main);
     }
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
 }
@@ -457,8 +448,7 @@ TEST_F(ProgramOnADisplay, AHelpPageOpensAtItsFirstLineWithNothingSelected) {
     u.key(page, {}, XK_Escape, false);
     u.gone(page, "the help page to go after Escape");
     u.ready(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(navy, 0.0) << "text drawn selected on the help page";
@@ -503,8 +493,7 @@ TEST_F(ProgramOnADisplay, TheHelpIndexIsModalAndEscapeClosesItAfterLetters) {
     u.gone(index, "the Help Index to go after letters and one Escape");
     u.ready(main);
     u.key(main, {XK_Control_L}, XK_s);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
   std::sort(afterreturn.begin(), afterreturn.end());

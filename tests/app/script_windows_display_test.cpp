@@ -91,8 +91,7 @@ void ScriptWindows::tablewaits(const std::string& dialog) {
     u.gone(table, "the table to go after OK");
     waitfor("b.txt", "1001 99 2 1\r\n");
     u.ready(main);
-    u.key(main, {XK_Alt_L}, XK_F4, false);
-    u.gone(main, "the main window to go after Alt+F4");
+    u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
 }

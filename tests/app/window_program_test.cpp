@@ -165,8 +165,7 @@ TEST_F(OnADisplay, AltF4EndsTheProgramWith0) {
     testsupport::DisplayUser u(name);
     const Window w = u.window("keys.ost");
     u.focus(w);
-    u.key(w, {XK_Alt_L}, XK_F4, false);
-    u.gone(w, "the main window to go after Alt+F4");
+    u.quit(w);
   });
   std::string err;
   const int status = run_caught("keys.ost", err);
@@ -216,8 +215,7 @@ TEST_F(OnADisplay, TheIdeShowsItsStartScreenThenTheLastScriptAndAltF4EndsIt) {
     testsupport::DisplayUser u(name);
     const Window w = u.window("introduction.ost (" + dir.path().string() + "/)");
     u.focus(w);  // the editor waits for keys
-    u.key(w, {XK_Alt_L}, XK_F4, false);
-    u.gone(w, "the main window to go after Alt+F4");
+    u.quit(w);
   });
   int status = -1;
   {
@@ -262,8 +260,7 @@ TEST_F(OnADisplay, TheEditorTakesTypedLinesAndSavesThem) {
     u.key(w, {}, XK_Return);  // "Save the changes?": Yes (the box has the focus)
     u.gone(box, "the question to go after Return");
     testsupport::screenshot(u.display(), w, "ide_editor", 0);
-    u.key(w, {XK_Alt_L}, XK_F4, false);
-    u.gone(w, "the main window to go after Alt+F4");
+    u.quit(w);
   });
   std::string err;
   const int status = run_caught("\"" + script + "\"", err);

@@ -400,6 +400,11 @@ void DisplayUser::gone(Window w, const std::string& what) {
       });
 }
 
+void DisplayUser::quit(Window main) {
+  key(main, {XK_Alt_L}, XK_F4, false);
+  gone(main, "the main window to go after Alt+F4");
+}
+
 void DisplayUser::alone(Window w, const std::string& what, const std::string& besides) {
   await(
       dpy_,

@@ -85,6 +85,9 @@ class DisplayUser {
   void close(Window w);
   // Waits until the window is gone (destroyed or hidden).
   void gone(Window w, const std::string& what);
+  // Ends the program as a user does, with Alt+F4 on its main window, and
+  // waits until the window is gone.
+  void quit(Window main);
   // Waits until `w` is the program's only shown top-level window (no box
   // or progress window stands over it), then as ready(w) does: a picture
   // taken then shows the window's own rows. A window titled `besides` (a
