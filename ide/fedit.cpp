@@ -706,6 +706,16 @@ void FEDITRESUME(std::span<char> text, std::int32_t& key) {
   edkey = key;
   if (wdwcur == nullptr || (wdwcur->kind & 8) == 0) wdwcur = wdwhead;
   edmousehold = std::max(edmousehold, core::mousebtn);
+  // Every row is drawn anew, the line input's among them: it opens again on
+  // the cursor line's row (it would go on typing on the row it was opened
+  // on, which need not show the cursor line any more), its cursor in the
+  // column it had.
+  if (core::edmode == 13 && (core::idestate & busy::lineinput) != 0) {
+    std::int32_t col = 0;
+    PANLIOCURSOR(col);
+    edcol = -std::max(col, 1);
+    core::idestate &= ~busy::lineinput;
+  }
   run(core::edmode == 13 ? Step::fullupdate : Step::resume);
 }
 
@@ -729,6 +739,14 @@ void FEDITKEEPLINE() {
   core::edmode = mode;
   edchg = chg;
   core::xeqline = line;
+}
+
+void FEDITSETTINGS() {
+  edcurline = std::clamp(edcurline, 1, std::max(core::nedlines, 1));
+  edleftcol = std::max(edleftcol, 1);
+  if (!shown(edcurline)) edfirstline = edcurline;
+  clampfirstline();
+  core::edmark = core::edmarkall;
 }
 
 void FEDITSHOWLINE(std::int32_t l) {

@@ -28,6 +28,13 @@ void FEDITRESUME(std::span<char> text, std::int32_t& key);
 // leaving the line does.
 void FEDITKEEPLINE();
 
+// Takes the editor settings as the Options dialog left them: the cursor
+// line becomes one of the script's lines and is shown, the first line
+// shown lies within the script and the first column shown is at least 1;
+// every row is drawn anew and the line input opens again on the cursor
+// line's row.
+void FEDITSETTINGS();
+
 // Puts the cursor on line l (from 1) and shows it as the first line of the
 // view, while a run goes on: the rows are drawn anew and the line's row as
 // the input row; the editor opens its line input there when it takes

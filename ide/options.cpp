@@ -15,6 +15,7 @@
 #include "exec/settingrefs.h"
 #include "exec/windowlist.h"
 #include "ide/fedhlp.h"
+#include "ide/fedit.h"
 #include "ide/filehistory.h"
 #include "ide/fontslot.h"
 #include "ide/idewords.h"
@@ -113,6 +114,7 @@ void editoroptions() {
   j[switchesword] = (j[switchesword] & ~runrequests) | (now & runrequests);
   core::JTOVARS(j);
   core::edmode = 13;
+  FEDITSETTINGS();
 }
 
 void helpindex() {
@@ -246,6 +248,13 @@ void SHOWMEMORY() {
 void OPTIONS(std::int32_t command) {
   prevcmd = core::idecmd;
   const auto restored = [] { core::idecmd = prevcmd; };
+  // A command after which the editor draws every row anew (and fetches the
+  // cursor line again): the line being typed goes into the text first, as
+  // the screen shows it.
+  const auto redrawn = [&] {
+    restored();
+    FEDITKEEPLINE();
+  };
   switch (command) {
     case cmd::printsetup:
       pagesetup();
@@ -257,19 +266,19 @@ void OPTIONS(std::int32_t command) {
       MENUTOOLONOFF("t0");
       return;
     case cmd::fonts:
-      restored();
+      redrawn();
       fonts();
       return;
     case optcmd::color:
-      restored();
+      redrawn();
       colours();
       return;
     case cmd::editor:
-      restored();
+      redrawn();
       editoroptions();
       return;
     case cmd::index:
-      restored();
+      redrawn();
       helpindex();
       return;
     case cmd::tooltips: {

@@ -25,6 +25,7 @@
 #include "core/runwords.h"
 #include "exec/headless_run.h"
 #include "exec/windowlist.h"
+#include "exec/windowwords.h"
 #include "exec/xeq.h"
 #include "ide/builtins_install.h"
 #include "ide/fe_control.h"
@@ -1373,6 +1374,101 @@ TEST_F(EditorDisplayTest, TheOptionsBoxesStandInColumnsAndDonateShowsTheLinkItCo
       << read[4].texts;
   const std::string link = "file://" + (testsupport::source_dir() / "README.md").string();
   EXPECT_NE(read[4].texts.find("\n" + link + "\n"), std::string::npos) << read[4].texts;
+}
+
+// Options > Editor settings moves the cursor line: the line input opens on
+// that line's row, and what is typed there goes into that line. Line 9 is
+// changed and not left when the cursor goes to line 8; line 8 is changed
+// and typed on after Options > Colours; then the cursor goes to 0, which
+// the editor takes as the first line, to a line below the rows shown, which
+// comes into view, and to 32767, the last line. A first column of 0 shows
+// the rows as column 1 does. Saved, the file holds what the rows showed,
+// and the IDE's run gives the values of the windowless run of the file.
+TEST_F(EditorDisplayTest, TheCursorLineOfTheEditorSettingsIsTheLineTypedOn) {
+  std::string original, changed;
+  for (int k = 1; k <= 24; ++k) {
+    const std::string n = std::to_string(k);
+    original += "X" + n + " = " + n + "\r\n";
+    changed += "X" + n + " = " + n + (k == 1 ? "1" : k == 8 ? "56" : k == 9 ? "7" : "") + "\r\n";
+  }
+  // More lines than the window shows.
+  for (int k = 25; k <= 324; ++k) {
+    original += "! line " + std::to_string(k) + "\r\n";
+    changed += "! line " + std::to_string(k) + (k == 250 ? "x" : "") + "\r\n";
+  }
+  const std::string tail =
+      "CHARACTER F*8\r\nF = 'vars.txt'\r\nOPEN(FIle=F, RePLace)\r\n"
+      "WRITE(FIle=F, CLoSe=1) X1, X8, X9, X24\r\nEND\r\n";
+  write_file(script, original + tail);
+  std::vector<int> rows;
+  int shownrows = 0;
+  bool columnone = false;
+  const int status = program([&] {
+    User u(display, title);
+    DisplayUser& d = u.user();
+    u.learnrows(1);
+    // The field after `tabs` Tabs takes the number (typed, it replaces the
+    // one the field shows when Tab brings the focus to it), and OK.
+    const auto settings = [&](int tabs, const std::string& number) {
+      d.key(u.window(), {XK_Alt_L}, XK_o, false);
+      d.ready(u.window(), false);
+      d.key(u.window(), {}, XK_e, false);
+      const Window w = d.window("Editor settings");
+      d.ready(w, false);
+      std::vector<DisplayUser::Stroke> keys(static_cast<std::size_t>(tabs), {{}, XK_Tab});
+      for (const DisplayUser::Stroke& k : User::strokes(number)) keys.push_back(k);
+      d.type(w, keys, 50, false);
+      d.key(w, {}, XK_Return, false);
+      d.gone(w, "the editor settings to go after Return");
+      d.ready(u.window());
+    };
+    const auto cursorline = [&](const std::string& number) {
+      settings(4, number);
+      rows.push_back(u.cursorrow());
+    };
+    u.keys({}, XK_Down, 8);
+    u.key({}, XK_End);
+    u.type("7");
+    cursorline("8");
+    u.key({}, XK_End);
+    u.type("5");
+    // Options > Colours and OK: the line goes on where it was typed.
+    d.key(u.window(), {XK_Alt_L}, XK_o, false);
+    for (const KeySym k : {XK_Down, XK_Return}) {
+      d.ready(u.window(), false);
+      d.key(u.window(), {}, k, false);
+    }
+    const Window colours = d.window("Colours of the editor");
+    d.ready(colours, false);
+    d.key(colours, {}, XK_Return, false);
+    d.gone(colours, "the colours to go after Return");
+    d.ready(u.window());
+    rows.push_back(u.cursorrow());
+    u.type("6");
+    cursorline("0");
+    const Picture first = u.picture();
+    settings(3, "0");
+    const Picture shifted = u.picture();
+    columnone = std::equal(first.px.begin() + u.rowtop(1) * first.width,
+                           first.px.begin() + u.rowtop(21) * first.width,
+                           shifted.px.begin() + u.rowtop(1) * first.width);
+    u.key({}, XK_End);
+    u.type("1");
+    cursorline("250");
+    u.key({}, XK_End);
+    u.type("x");
+    cursorline("32767");
+    shownrows = exec::nrows;
+    u.save();
+    u.runandclose();
+  });
+  EXPECT_EQ(status, 0) << err;
+  // (The last line stands on the last row.)
+  EXPECT_EQ(rows, (std::vector<int>{8, 8, 1, 1, shownrows}));
+  EXPECT_TRUE(columnone) << "a first column of 0 showed the rows otherwise than column 1";
+  EXPECT_EQ(read_file(script), changed + tail);
+  EXPECT_EQ(read_file(dir.path() / "vars.txt"), "11 856 97 24\r\n");
+  EXPECT_EQ(read_file(dir.path() / "vars.txt"), windowlessvalues(changed + tail));
 }
 
 }  // namespace
