@@ -92,6 +92,12 @@ bool noprogram = false;
 // run begun).
 std::int32_t runfrom = 0;
 
+// The line at which the last run, step or trace reached the script's end
+// (0: it stopped with statements left to go on with), and the mark that
+// run was to stop at as it began.
+std::int32_t endedat = 0;
+std::int32_t runmark = 0;
+
 std::int32_t& field(int k) { return core::edvars(k); }
 std::int32_t& runflags() { return core::edflags; }
 std::int32_t& curline() { return field(core::edv::curline); }
@@ -102,6 +108,27 @@ std::int16_t stop() { return core::stopword(); }
 bool changes() { return core::c1editmodified(); }
 bool maincurrent() { return wdwcur != nullptr && wdwcur == wdwhead; }
 
+// A run or step begins: until it ends, nothing has ended.
+void beginning() {
+  endedat = 0;
+  runmark = exec::stopline;
+}
+
+// A run or step stopped: whether at the script's end (END, RETURN, its last
+// statement run), not at the mark that it was to run to, from which the
+// run goes on.
+void noteend(std::int16_t s) {
+  const bool atmark = runmark > 0 && exec::stopline == 0 && core::xeqline == runmark;
+  const bool ended = s == core::stops::end || s == core::stops::returned;
+  endedat = ended && !atmark ? core::xeqline : 0;
+}
+
+// A run that ended leaves nothing to go on with: while the cursor still
+// stands on the line it ended at, Run, Trace and Step run the script again
+// from its first line. Once the user has put the cursor on another line,
+// the run goes on there.
+bool anew() { return endedat > 0 && curline() == endedat; }
+
 // The status bar tells that a run goes on, and where it began when that is
 // not the first line: a run continues from the cursor line (after a step,
 // or at the line corrected after a failed compile), and the lines before it
@@ -109,6 +136,7 @@ bool maincurrent() { return wdwcur != nullptr && wdwcur == wdwhead; }
 void runbegins() {
   // A tooltip may show a value that the run changes: it goes.
   KILLTOOLTIPWINDOW();
+  beginning();
   runfrom = std::max(core::xeqline, 1);
   const std::string text = runfrom > 1 ? "Running, continued at line " + std::to_string(runfrom)
                                        : std::string("Running");
@@ -119,6 +147,7 @@ void runbegins() {
 void runends() {
   if (runfrom == 0) return;
   const std::int16_t s = static_cast<std::int16_t>(core::xeqstop & 0xFFFF);
+  noteend(s);
   std::string text =
       runfrom > 1 ? "Run continued at line " + std::to_string(runfrom) + ", " : std::string("Run ");
   text += (s == core::stops::end ? "ended at line " : "stopped at line ") +
@@ -135,6 +164,7 @@ std::string stepword() { return (runflags() & rf::trace) != 0 ? "Trace" : "Step"
 void stepbegins(std::int32_t line) {
   // (The executor marks a statement that a Cancel or Escape ended.)
   exec::stoppedflag = 0;
+  beginning();
   STATUSBAR({.run = stepword() + " runs line " + std::to_string(line)});
 }
 
@@ -145,6 +175,7 @@ void stepends(std::int32_t ran) {
   const std::string what = stepword();
   const std::string at = std::to_string(core::xeqline);
   const std::int16_t s = stop();
+  noteend(s);
   std::string text;
   if (s == core::stops::end)
     text = what + ": the run ended at line " + at;
@@ -238,6 +269,7 @@ Step startstep() {
   core::xeqline = 1;
   core::nstmt = 0;
   noprogram = false;
+  endedat = runmark = 0;
   field(edexitfield) = 0;
   if (scriptpath.is_blank()) FILEHISTORY(1, 0);
   OPENEDIT(scriptpath.view(), true);
@@ -419,6 +451,11 @@ Step afterstep() {
     // What the tooltip told of the line may change as it runs.
     HIDETOOLTIP();
     startclock();
+    // Step or Trace on the line the run ended at, as handed over unchanged:
+    // the script is stepped again from its first line.
+    if (anew() && edkey == editor::kEnter && (chg() & 1) == 0 && core::pastelen <= 0 &&
+        (core::xeqmode & (running | compiled)) == compiled)
+      field(ed::handline) = curline() = loadline() = 1;
     core::xeqline = std::min(field(ed::handline), core::nedlines);
     // (A run that goes on here, after a window closed, is no step.)
     const bool step = (core::xeqmode & running) == 0;
@@ -481,6 +518,7 @@ Step wholestep() {
     if ((core::xeqmode & running) == 0) return Step::finish;
   }
   chg() &= ~1;
+  if (anew()) curline() = 1;
   core::xeqline = curline();
   runbegins();
   return Step::loop;
@@ -649,6 +687,7 @@ void reset_m2() {
   compilestop = false;
   noprogram = false;
   runfrom = 0;
+  endedat = runmark = 0;
 }
 
 }  // namespace ide

@@ -1,8 +1,9 @@
 // What the window shows of a run: after it, the stop line is the one
 // input row, drawn as a cursor move would draw it, and in view; while it
 // goes on, a sized window shows the script and the status bar the run;
-// a run that begins below the first line says where it continued; a step
-// tells its line; a break on a variable shows where the run stopped.
+// a run that begins below the first line says where it continued, and one
+// that ended begins at the first line again; a step tells its line; a
+// break on a variable shows where the run stopped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "core/stores.h"
 #include "editor_keys.h"
 #include "exec/headless_run.h"
+#include "exec/windowlist.h"
 #include "ide/bookmarks.h"
 #include "ide/editorwords.h"
 #include "ide/fedhlp.h"
@@ -171,6 +174,68 @@ TEST_F(RunScreenTest, ARunThatBeginsBelowTheFirstLineSaysWhereItContinued) {
   const std::string windowless = exec::run_script(text);
   EXPECT_EQ(outcome.substr(0, outcome.find("stop=")),
             windowless.substr(0, windowless.find("stop=")));
+}
+
+// A run stopped at its dialog (Escape) and continued to its end leaves
+// nothing to go on with: Run runs the script again from its first line,
+// its dialog shows again and the counter goes on; so does Trace after
+// that run's end, and Step after the trace's end steps the first line.
+TEST_F(RunScreenTest, AfterARunEndedRunTraceAndStepBeginAtTheFirstLineAgain) {
+  const auto dialog = [] {
+    return exec::wdwtail != exec::wdwhead && exec::wdwtail->window != nullptr &&
+           win::IsWindow(exec::wdwtail->window);
+  };
+  const auto status = [](const std::string& text) {
+    return [text] { return userfield() == text; };
+  };
+  const auto n = [] {
+    const std::string all = "\n" + exec::run_outcome();
+    const std::size_t at = all.find("\nN=");
+    return at == std::string::npos ? std::string()
+                                   : all.substr(at + 3, all.find('\n', at + 1) - at - 3);
+  };
+  std::vector<std::string> counts;
+  struct Stage {
+    const char* what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  const std::vector<Stage> stages{
+      {"the run's dialog", dialog, [] { press(win::VK_ESCAPE, 27); }},
+      {"the run to stop at the dialog", status("Run stopped at line 2"),
+       [] { with(win::VK_MENU, 'R'); }},
+      {"the dialog of the run continued", dialog, [] { press(win::VK_RETURN, 13); }},
+      {"the continued run to end", status("Run continued at line 2, ended at line 4"),
+       [&] {
+         counts.push_back(n());
+         with(win::VK_MENU, 'R');
+       }},
+      {"the dialog of the run begun anew", dialog, [] { press(win::VK_RETURN, 13); }},
+      {"the new run to end", status("Run ended at line 4"),
+       [&] {
+         counts.push_back(n());
+         with(win::VK_MENU, 'T');
+       }},
+      {"the dialog of the trace", dialog, [] { press(win::VK_RETURN, 13); }},
+      {"the trace to end", status("Trace: the run ended at line 4"),
+       [&] {
+         counts.push_back(n());
+         with(win::VK_MENU, 'S');
+       }},
+      {"the step of the first line", status("Step ran line 1, line 2 is next"),
+       [&] { counts.push_back(n()); }}};
+  std::size_t stage = 0;
+  std::vector<Step> steps{[] { with(win::VK_MENU, 'R'); }};
+  constexpr int kTicks = 80;
+  for (int i = 0; i < kTicks; ++i)
+    steps.push_back([&] {
+      if (stage < stages.size() && stages[stage].ready()) stages[stage++].act();
+    });
+  run(file("again.ost", "N = N + 1\r\nK = DLG(Text='x', Edit=X)\r\nY = N\r\nEND\r\n"), steps);
+  ASSERT_EQ(stage, stages.size()) << "waited " << kTicks << " ticks in vain for "
+                                  << stages[std::min(stage, stages.size() - 1)].what
+                                  << "; the status bar said: " << userfield();
+  EXPECT_EQ(counts, (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
 // A script whose first line the compile at opening refuses: Run and Step
