@@ -222,10 +222,12 @@ class User {
         if (h < 8) continue;
         rowheight_ = h;
         firsty_ = y - (row - 1) * h;
-        int w = 0;
-        while (p.at(x + w, y) == kCursorCell) ++w;
-        if (w < 4) continue;
-        cellwidth_ = w;
+        // (A character in the cell may cut some of its pixel rows.)
+        for (int dy = 0; dy < h; ++dy) {
+          int w = 0;
+          while (p.at(x + w, y + dy) == kCursorCell) ++w;
+          cellwidth_ = std::max(cellwidth_, w);
+        }
         firstx_ = x;
         return;
       }
