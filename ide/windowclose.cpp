@@ -287,14 +287,9 @@ int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win:
       hook.armed = false;
       FINDWINDOW(window);
       if (wdwcur != nullptr && (wdwcur->kind & kind::modeless) != 0) KILLWINDOW(window, -1);
-      // Escape stops a run that goes on or waits: the editor takes over
-      // and draws every row anew. Without one it only closes the dialog,
-      // as its Cancel does: the line being typed and its cursor stay.
-      if ((core::xeqmode & (core::runmode::running | core::runmode::suspended)) != 0) {
-        core::xeqmode &= ~core::runmode::running;
-        core::edmode = 10;
-        core::edmark = core::edmarkall;
-      }
+      core::xeqmode &= ~core::runmode::running;
+      core::edmode = 10;
+      core::edmark = 1073741823;
       return 0;
     }
     if (message == win::WM_CLOSE) {

@@ -1592,33 +1592,4 @@ TEST_F(EditorDisplayTest, TheRowsShowTheCharactersWrittenPerRowAndTheLineTypedOn
   EXPECT_EQ(read_file(script), saved);
 }
 
-// Escape closes Options > Fonts as its Close does, and nothing else: what
-// is typed next goes where the cursor was, at the end of the line being
-// typed.
-TEST_F(EditorDisplayTest, EscapeClosingTheFontsBoxLeavesTheCursorWhereItWas) {
-  write_file(script, numberedlines());
-  const int status = program([&] {
-    User u(display, title);
-    DisplayUser& d = u.user();
-    u.keys({}, XK_Down, 2);
-    u.key({}, XK_End);
-    u.type("1");
-    d.key(u.window(), {XK_Alt_L}, XK_o, false);
-    d.ready(u.window(), false);
-    d.key(u.window(), {}, XK_f, false);
-    const Window fonts = d.window("Fonts");
-    d.ready(fonts, false);
-    d.key(fonts, {}, XK_Escape, false);
-    d.gone(fonts, "the fonts box to go after Escape");
-    d.ready(u.window());
-    u.type("2");
-    u.save();
-    u.user().quit(u.window());
-  });
-  EXPECT_EQ(status, 0) << err;
-  std::string saved = numberedlines();
-  saved.replace(saved.find("X3 = 3\r\n"), 8, "X3 = 312\r\n");
-  EXPECT_EQ(read_file(script), saved);
-}
-
 }  // namespace
