@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "core/editbuffer.h"
 #include "core/runwords.h"
@@ -12,6 +13,7 @@
 #include "ide/editorwords.h"
 #include "ide/fedit.h"
 #include "ide/idewords.h"
+#include "ide/mainwindow.h"
 #include "ide/qbitmap.h"
 #include "ide/textwriters.h"
 #include "ide/windowlist.h"
@@ -29,6 +31,22 @@ bool selected(std::int32_t line) {
 std::int32_t cellheight() {
   const std::int32_t s = wdwhead != nullptr ? wdwhead->fontslot : 2;
   return std::max<std::int32_t>(1, plot::fontslots(plot::fontslots.valid(s) ? s : 2).cellheight);
+}
+
+// The cells of window row `row` that none of the line's characters is
+// written in, left of the first column shown and right of the characters
+// written per row, blank on the editor's background: nothing drawn there
+// before stays.
+void blankbeside(std::int32_t row) {
+  const std::int32_t right = edleftcol + edwidth;
+  // (The window's last cell may be cut by its edge.)
+  const std::int32_t beyond = ncols + 2 - right;
+  if (edleftcol <= 1 && beyond <= 0) return;
+  setclass(4);
+  std::int32_t slot = 0;
+  const std::string blanks(static_cast<std::size_t>(std::max({edleftcol - 1, beyond, 0})), ' ');
+  if (edleftcol > 1) WRITETEXT(blanks, edleftcol - 1, 1, row, slot, 0);
+  if (beyond > 0) WRITETEXT(blanks, beyond, right, row, slot, 0);
 }
 
 }  // namespace
@@ -56,8 +74,9 @@ void PARTSCREENINTERNAL(std::int32_t first, std::int32_t last, std::int32_t sel)
     std::int32_t slot = 0;
     WRITETEXT(std::string_view(line.data(), line.size()), edwidth, edleftcol,
               l - edfirstline + edtoprow, slot, sel6 ? -6 : 1);
+    colnum(8) = 15;
+    blankbeside(l - edfirstline + edtoprow);
   }
-  colnum(8) = 15;
   core::edmark = edfirstline;
   setclass(kept);
 }

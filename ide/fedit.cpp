@@ -744,6 +744,8 @@ void FEDITKEEPLINE() {
 void FEDITSETTINGS() {
   edcurline = std::clamp(edcurline, 1, std::max(core::nedlines, 1));
   edleftcol = std::max(edleftcol, 1);
+  // A row shows at least one character.
+  edwidth = std::max(edwidth, 1);
   if (!shown(edcurline)) edfirstline = edcurline;
   clampfirstline();
   core::edmark = core::edmarkall;

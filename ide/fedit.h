@@ -30,9 +30,9 @@ void FEDITKEEPLINE();
 
 // Takes the editor settings as the Options dialog left them: the cursor
 // line becomes one of the script's lines and is shown, the first line
-// shown lies within the script and the first column shown is at least 1;
-// every row is drawn anew and the line input opens again on the cursor
-// line's row.
+// shown lies within the script, the first column shown is at least 1 and
+// so is the number of characters written per row; every row is drawn anew
+// and the line input opens again on the cursor line's row.
 void FEDITSETTINGS();
 
 // Puts the cursor on line l (from 1) and shows it as the first line of the

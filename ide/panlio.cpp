@@ -135,10 +135,13 @@ void commontail(std::span<char> t, std::int32_t& key, std::int32_t& changed) {
   PanField& f = panfield;
   if (f.cursorcol < 0) f.cursorcol = 0;
   // A field whose whole text fits the columns shown never scrolls; a longer
-  // one keeps a few columns after the cursor in view.
+  // one keeps a few columns after the cursor in view: three, or in a field
+  // of few columns shown at most half of those beside the cursor's own, so
+  // that what was typed last stays in view too.
   const bool fits = f.lastcol - f.fieldstart + 1 <= f.visiblewidth;
-  if (!fits && f.visiblewidth - f.cursorcol - 3 <= 0) {
-    f.firstshown = static_cast<std::int16_t>(f.fieldstart + f.cursorcol + 3 - f.visiblewidth);
+  const std::int32_t after = std::clamp((f.visiblewidth - 1) / 2, 0, 3);
+  if (!fits && f.visiblewidth - f.cursorcol - after <= 0) {
+    f.firstshown = static_cast<std::int16_t>(f.fieldstart + f.cursorcol + after - f.visiblewidth);
     f.lastshown = static_cast<std::int16_t>(f.firstshown +
                                             std::min<std::int32_t>(f.width, f.visiblewidth - 1));
     if (f.fieldmode >= 2) redraw(t);

@@ -619,7 +619,12 @@ void complete(Run& r) {
       r.state = 0;
       inlinecol = cursorcol() + 2;
     }
-    if (inlinecol >= ncols - 4) inlinecol = cursorcell() + 1;
+    // The hint stands inline only within the columns that the field shows
+    // (the window's, or fewer when the editor writes fewer per row): the
+    // field's drawing takes it away again.
+    const std::int32_t columns =
+        std::min<std::int32_t>(ncols, panfield.leftcol + panfield.visiblewidth - 1);
+    if (inlinecol >= columns - 4) inlinecol = cursorcell() + 1;
     if (r.inside) return display();
     const auto h = static_cast<std::int32_t>(hint.trimmed().size());
     if (h == 0) return context(r);
@@ -628,7 +633,7 @@ void complete(Run& r) {
     } else {
       hint.set(std::string(hint.trimmed()) + std::string(bracket));
     }
-    if (inlinecol + h > ncols) return display();
+    if (inlinecol + h > columns) return display();
     txtclass = 3;
     inlinehint.set(hint.trimmed());
     PANWRT(hint.trimmed(), inlinecol, panfield.screenrow);

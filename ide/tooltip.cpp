@@ -247,9 +247,15 @@ void TOOLTIP(std::string_view text, bool clearofcode) {
     show(tipwnd, &tipx, &y, &width, &height, 5);
     tipstate = 1;
 
+    // The editor's colours; the class and colours of the line being typed
+    // stay.
+    const std::int32_t keptclass = txtclass;
+    const auto keptcolours = txtcolors;
     setclass(4);
     const win::COLORREF fore = txtcolors[0];
     const win::COLORREF back = txtcolors[1];
+    txtclass = keptclass;
+    txtcolors = keptcolours;
     const int zero = 0;
     toolkit::draw_target_t draw;
     toolkit::START_BITMAP_DRAW(&tipbitmap, &tipwnd, nullptr, draw, &ups);

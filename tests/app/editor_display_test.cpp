@@ -62,6 +62,8 @@ constexpr std::uint32_t kCursorCell = 0xFF0000;   // the cell under the cursor
 constexpr std::uint32_t kRejected = 0xA0A0A0;     // a line the compiler refused, being typed
 constexpr std::uint32_t kRejectedRow = 0xFFC0C0;  // ... and the other rows of such lines
 constexpr std::uint32_t kKeyword = 0x0000FF;      // keywords and built-in names
+constexpr std::uint32_t kBlankRow = 0xFFFFFF;     // the rows' background
+constexpr std::uint32_t kInputLine = 0xFFFF00;    // the line being typed
 
 // The example that greets, then the values it found written to a file.
 std::string greeting() {
@@ -220,6 +222,13 @@ class User {
         if (h < 8) continue;
         rowheight_ = h;
         firsty_ = y - (row - 1) * h;
+        // (A character in the cell may cut some of its pixel rows.)
+        for (int dy = 0; dy < h; ++dy) {
+          int w = 0;
+          while (p.at(x + w, y + dy) == kCursorCell) ++w;
+          cellwidth_ = std::max(cellwidth_, w);
+        }
+        firstx_ = x;
         return;
       }
     DisplayUser::abandon("found no cursor cell in the editor's picture");
@@ -266,6 +275,36 @@ class User {
   int textrows() { return textrows(picture()); }
   // The top of view row r.
   int rowtop(int r) const { return firsty_ + (r - 1) * rowheight_; }
+  // The left of cell c (from 1) of the rows (learnt with the cursor cell in
+  // column 1).
+  int cellleft(int c) const { return firstx_ + (c - 1) * cellwidth_; }
+  // Whether the pixels of view row r from cell `from` to cell `to` (0: to
+  // the scroll bar) all have the colour, or with `ink` whether one of them
+  // is a character's (none of the backgrounds of the rows, the line input
+  // and the cursor).
+  bool cells(const Picture& p, int r, int from, int to, std::uint32_t colour) const {
+    const int right = to > 0 ? cellleft(to + 1) : p.width * 9 / 10;
+    for (int y = rowtop(r); y < rowtop(r) + rowheight_; ++y)
+      for (int x = cellleft(from); x < right; ++x)
+        if (p.at(x, y) != colour) return false;
+    return true;
+  }
+  bool ink(const Picture& p, int r, int from, int to) const {
+    for (int y = rowtop(r); y < rowtop(r) + rowheight_; ++y)
+      for (int x = cellleft(from); x < cellleft(to + 1); ++x) {
+        const std::uint32_t c = p.at(x, y);
+        if (c != kBlankRow && c != kInputLine && c != kCursorCell) return true;
+      }
+    return false;
+  }
+  // The cell (from 1) of view row r that the cursor stands in; 0: none.
+  int cursorcell(const Picture& p, int r) const {
+    const int y = rowtop(r) + 1;
+    for (int x = cellleft(1); x < p.width / 2; ++x)
+      if (p.at(x, y) == kCursorCell && p.at(x, y + rowheight_ - 3) == kCursorCell)
+        return (x - firstx_) / cellwidth_ + 1;
+    return 0;
+  }
   int cursorrow() { return cursorrow(picture()); }
 
   // Waits until the program has handled a tick of its clock after now.
@@ -315,6 +354,8 @@ class User {
   Window w_ = 0;
   int firsty_ = 0;
   int rowheight_ = 1;
+  int firstx_ = 0;
+  int cellwidth_ = 1;
 };
 
 class EditorDisplayTest : public ::testing::Test {
@@ -1469,6 +1510,86 @@ TEST_F(EditorDisplayTest, TheCursorLineOfTheEditorSettingsIsTheLineTypedOn) {
   EXPECT_EQ(read_file(script), changed + tail);
   EXPECT_EQ(read_file(dir.path() / "vars.txt"), "11 856 97 24\r\n");
   EXPECT_EQ(read_file(dir.path() / "vars.txt"), windowlessvalues(changed + tail));
+}
+
+// Options > Editor settings, the field after `tabs` Tabs given the number
+// (typed, it replaces the one the field shows when Tab brings the focus to
+// it), and OK.
+void editorsettings(User& u, int tabs, const std::string& number) {
+  DisplayUser& d = u.user();
+  d.key(u.window(), {XK_Alt_L}, XK_o, false);
+  d.ready(u.window(), false);
+  d.key(u.window(), {}, XK_e, false);
+  const Window w = d.window("Editor settings");
+  d.ready(w, false);
+  std::vector<DisplayUser::Stroke> keys(static_cast<std::size_t>(tabs), {{}, XK_Tab});
+  for (const DisplayUser::Stroke& k : User::strokes(number)) keys.push_back(k);
+  d.type(w, keys, 50, false);
+  d.key(w, {}, XK_Return, false);
+  d.gone(w, "the editor settings to go after Return");
+  d.ready(u.window());
+}
+
+// Thirty numbered lines, as a user's script.
+std::string numberedlines() {
+  std::string text;
+  for (int k = 1; k <= 30; ++k)
+    text += "X" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
+  return text + "END\r\n";
+}
+
+// The characters written per row: 3 shows three characters of every row
+// and nothing of what the rows showed before right of them; typed at the
+// end of line 5, the line shows the character typed last before the cursor
+// and the blank after it on its own background, its typing hint is no
+// inline hint outside those cells. 0 is taken as 1: every row shows its
+// first character, and the cursor stands on its row. The first column 5
+// leaves the four cells left of it blank. Saved, the file holds what was
+// typed.
+TEST_F(EditorDisplayTest, TheRowsShowTheCharactersWrittenPerRowAndTheLineTypedOnThem) {
+  write_file(script, numberedlines());
+  std::vector<std::string> faults;
+  const int status = program([&] {
+    User u(display, title);
+    u.learnrows(1);
+    const auto look = [&](const std::string& what, int first, int width) {
+      const Picture p = u.picture();
+      for (int r = 1; r <= 31; ++r) {
+        const std::string row = what + ", row " + std::to_string(r);
+        if (first > 1 && !u.cells(p, r, 1, first - 1, kBlankRow))
+          faults.push_back(row + ": not blank left of the first column");
+        // (The line input stands on row 5, its cursor on the line's first
+        // character.)
+        if (r == 5 ? u.cursorcell(p, r) != first : !u.ink(p, r, first, first + width - 1))
+          faults.push_back(row + ": no character in the cells written");
+        if (!u.cells(p, r, first + width, 0, kBlankRow))
+          faults.push_back(row + ": not blank right of the cells written");
+      }
+    };
+    u.keys({}, XK_Down, 4);
+    u.key({}, XK_End);
+    editorsettings(u, 1, "3");
+    look("3 characters", 1, 3);
+    u.key({}, XK_End);
+    u.type("+x1");
+    const Picture typed = u.picture();
+    if (u.cursorcell(typed, 5) != 2 || !u.ink(typed, 5, 1, 1) ||
+        !u.cells(typed, 5, 3, 3, kInputLine) || !u.cells(typed, 5, 4, 0, kBlankRow))
+      faults.push_back("the line typed on does not show '1', the cursor and a blank");
+    u.key({}, XK_Down);
+    u.key({}, XK_Up);
+    editorsettings(u, 1, "0");
+    look("0 characters", 1, 1);
+    editorsettings(u, 3, "5");
+    look("first column 5", 5, 1);
+    u.save();
+    u.user().quit(u.window());
+  });
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  std::string saved = numberedlines();
+  saved.replace(saved.find("X5 = 5\r\n"), 8, "X5 = 5+x1\r\n");
+  EXPECT_EQ(read_file(script), saved);
 }
 
 }  // namespace
