@@ -1417,6 +1417,24 @@ TEST_F(EditorDisplayTest, TheOptionsBoxesStandInColumnsAndDonateShowsTheLinkItCo
   EXPECT_NE(read[4].texts.find("\n" + link + "\n"), std::string::npos) << read[4].texts;
 }
 
+// Options > Editor settings, the field after `tabs` Tabs given the number
+// (typed, it replaces the one the field shows when Tab brings the focus to
+// it), and OK.
+void editorsettings(User& u, int tabs, const std::string& number) {
+  DisplayUser& d = u.user();
+  d.key(u.window(), {XK_Alt_L}, XK_o, false);
+  d.ready(u.window(), false);
+  d.key(u.window(), {}, XK_e, false);
+  const Window w = d.window("Editor settings");
+  d.ready(w, false);
+  std::vector<DisplayUser::Stroke> keys(static_cast<std::size_t>(tabs), {{}, XK_Tab});
+  for (const DisplayUser::Stroke& k : User::strokes(number)) keys.push_back(k);
+  d.type(w, keys, 50, false);
+  d.key(w, {}, XK_Return, false);
+  d.gone(w, "the editor settings to go after Return");
+  d.ready(u.window());
+}
+
 // Options > Editor settings moves the cursor line: the line input opens on
 // that line's row, and what is typed there goes into that line. Line 9 is
 // changed and not left when the cursor goes to line 8; line 8 is changed
@@ -1448,23 +1466,8 @@ TEST_F(EditorDisplayTest, TheCursorLineOfTheEditorSettingsIsTheLineTypedOn) {
     User u(display, title);
     DisplayUser& d = u.user();
     u.learnrows(1);
-    // The field after `tabs` Tabs takes the number (typed, it replaces the
-    // one the field shows when Tab brings the focus to it), and OK.
-    const auto settings = [&](int tabs, const std::string& number) {
-      d.key(u.window(), {XK_Alt_L}, XK_o, false);
-      d.ready(u.window(), false);
-      d.key(u.window(), {}, XK_e, false);
-      const Window w = d.window("Editor settings");
-      d.ready(w, false);
-      std::vector<DisplayUser::Stroke> keys(static_cast<std::size_t>(tabs), {{}, XK_Tab});
-      for (const DisplayUser::Stroke& k : User::strokes(number)) keys.push_back(k);
-      d.type(w, keys, 50, false);
-      d.key(w, {}, XK_Return, false);
-      d.gone(w, "the editor settings to go after Return");
-      d.ready(u.window());
-    };
     const auto cursorline = [&](const std::string& number) {
-      settings(4, number);
+      editorsettings(u, 4, number);
       rows.push_back(u.cursorrow());
     };
     u.keys({}, XK_Down, 8);
@@ -1488,7 +1491,7 @@ TEST_F(EditorDisplayTest, TheCursorLineOfTheEditorSettingsIsTheLineTypedOn) {
     u.type("6");
     cursorline("0");
     const Picture first = u.picture();
-    settings(3, "0");
+    editorsettings(u, 3, "0");
     const Picture shifted = u.picture();
     columnone = std::equal(first.px.begin() + u.rowtop(1) * first.width,
                            first.px.begin() + u.rowtop(21) * first.width,
@@ -1510,24 +1513,6 @@ TEST_F(EditorDisplayTest, TheCursorLineOfTheEditorSettingsIsTheLineTypedOn) {
   EXPECT_EQ(read_file(script), changed + tail);
   EXPECT_EQ(read_file(dir.path() / "vars.txt"), "11 856 97 24\r\n");
   EXPECT_EQ(read_file(dir.path() / "vars.txt"), windowlessvalues(changed + tail));
-}
-
-// Options > Editor settings, the field after `tabs` Tabs given the number
-// (typed, it replaces the one the field shows when Tab brings the focus to
-// it), and OK.
-void editorsettings(User& u, int tabs, const std::string& number) {
-  DisplayUser& d = u.user();
-  d.key(u.window(), {XK_Alt_L}, XK_o, false);
-  d.ready(u.window(), false);
-  d.key(u.window(), {}, XK_e, false);
-  const Window w = d.window("Editor settings");
-  d.ready(w, false);
-  std::vector<DisplayUser::Stroke> keys(static_cast<std::size_t>(tabs), {{}, XK_Tab});
-  for (const DisplayUser::Stroke& k : User::strokes(number)) keys.push_back(k);
-  d.type(w, keys, 50, false);
-  d.key(w, {}, XK_Return, false);
-  d.gone(w, "the editor settings to go after Return");
-  d.ready(u.window());
 }
 
 // Thirty numbered lines, as a user's script.
