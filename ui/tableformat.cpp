@@ -58,8 +58,6 @@ std::int32_t refuse(mxrec* t, std::string_view key, std::string_view detail = {}
   return 0;
 }
 
-// The columns of a format walked descriptor by descriptor into the table's
-// column records (from 1 to F).
 // Whether a parse of fmt that failed at -pos failed at a character that
 // is no part of a descriptor (a separator that ends a cell).
 bool separator(std::string_view fmt, std::int32_t pos) {
@@ -80,6 +78,8 @@ bool separated(std::string_view fmt) {
   return false;
 }
 
+// The columns of a format walked descriptor by descriptor into the table's
+// column records (from 1 to F).
 void fillcolumns(mxrec& t, std::string_view fmt, std::int32_t f, std::int32_t viscols,
                  std::int32_t defwidth, bool delimited, std::string_view text,
                  const tw::Delimited& pieces) {

@@ -1,13 +1,12 @@
-// The number of an up-down and the field of a combo box on the test
-// program's Xvfb under a window manager, as on a desktop: the program runs
-// in a process of its own, the test types its keys as X events at a
-// person's pace (without a focus change between them) and reads what the
-// script wrote and what the display shows.
+// A script's dialogs on the test program's Xvfb under a window manager, as
+// on a desktop: the program runs in a process of its own, the test types
+// its keys as X events as a person types them (without a focus change
+// between them) and reads what the script wrote and what the display
+// shows. Escape and Return in fields typed into, the number of an up-down,
+// the field of a combo box.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,67 +14,109 @@
 #include "program_fixture.h"
 #include "support/display_user.h"
 #include "support/test_support.h"
-#include "support/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 // clang-format on
 
 namespace {
 
 using testsupport::DisplayUser;
+using testsupport::Picture;
 using testsupport::read_file;
 using testsupport::write_file;
+
+using DialogControls = apptest::ProgramOnADisplay;
 
 // The pause between two keys a person types, in milliseconds.
 constexpr int kPace = 50;
 
-// A window's pixels as the display shows them (0xRRGGBB).
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned long> px;
-  unsigned long at(int x, int y) const {
-    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-              static_cast<std::size_t>(x)];
-  }
-  bool operator==(const Picture&) const = default;
-};
-
-Picture picture(Display* dpy, Window w) {
-  Picture p;
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, w, &a) || a.width <= 0 || a.height <= 0) return p;
-  XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return p;
-  p.width = a.width;
-  p.height = a.height;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) p.px.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-  XDestroyImage(image);
-  return p;
-}
-
-class DialogControls : public apptest::ProgramOnADisplay {
- protected:
-  // Waits (bounded) until the file in the program's folder holds the text.
-  void waitfor(const std::string& name, const std::string& text) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (read_file(dir.path() / name) != text) {
-      if (std::chrono::steady_clock::now() > end)
-        DisplayUser::abandon("waited 40 s in vain for " + name + " to hold \"" + text +
-                             "\" (it holds \"" + read_file(dir.path() / name) + "\")");
-      ::poll(nullptr, 0, 10);
-    }
-  }
-};
+// The script's values written into "v.txt" (the names follow).
+const char* kWriteValues =
+    "CHARACTER F*8\r\nF = 'v.txt'\r\nOPEN(FIle=F, RePLace)\r\nWRITE(FIle=F, CLoSe=1) ";
 
 // Keys typed one after the other, none held.
 std::vector<DisplayUser::Stroke> strokes(std::initializer_list<KeySym> keys) {
   std::vector<DisplayUser::Stroke> out;
   for (const KeySym k : keys) out.push_back({{}, k});
   return out;
+}
+
+// The dialog a DLG without a title shows, other than `except`, once it
+// waits for the user.
+Window dialog(DisplayUser& u, Window except = 0) {
+  const Window w =
+      u.window([](const std::string& t) { return t == "..."; }, "the DLG's dialog", except);
+  u.ready(w, false);
+  return w;
+}
+
+void press(DisplayUser& u, Window w, KeySym key) {
+  u.key(w, {}, key, false);
+  u.ready(w, false);
+}
+
+// A digit typed into the second field, then Escape: the digit is dropped
+// and the dialog stays, its field showing its value again; the next Escape
+// closes the dialog and stops the run (Run goes on). At the dialog's next
+// showing the first field's text is selected, so the letter typed takes its
+// place; the digit typed into the second field arrives with Return, and the
+// run goes on to its end; the dialog reports that field (the control last
+// changed).
+TEST_F(DialogControls, EscapeDropsTheTypingThenCancelsAndTheNextShowingTakesTheTyping) {
+  write_file(dir.file("e.ost"), std::string("CHARACTER S*4\r\nS = 'Ann'\r\nX = 3\r\nDO I = 1, 2\r\n"
+                                            "K = DLG(Text='name', Edit=S, Text='x', Edit=X)\r\n"
+                                            "ENDDO\r\nY = X * 2\r\n") +
+                                    kWriteValues + "S, X, Y, K\r\nEND\r\n");
+  start("e.ost");
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "e.ost");
+    const Window first = dialog(u);
+    press(u, first, XK_Tab);
+    press(u, first, XK_5);
+    press(u, first, XK_Escape);
+    const auto titles = u.titles();
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "..."), titles.end())
+        << "the first Escape, a digit typed, closed the dialog";
+    u.key(first, {}, XK_Escape, false);
+    u.gone(first, "the dialog to go after the second Escape");
+    u.ready(main);
+    u.key(main, {XK_Alt_L}, XK_r, false);
+    const Window second = dialog(u, first);
+    press(u, second, XK_q);
+    press(u, second, XK_Tab);
+    press(u, second, XK_7);
+    u.key(second, {}, XK_Return, false);
+    u.gone(second, "the dialog to go after Return");
+    u.ready(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_EQ(read_file(dir.path() / "v.txt"), "q   7 14 1004\r\n") << err;
+}
+
+// A modal dialog made while another window of the program (a modeless
+// dialog just made) is the active one: when it takes the focus its field's
+// text is selected, and the digit typed replaces it.
+TEST_F(DialogControls, ADialogMadeWhileAnotherWindowIsActiveSelectsItsFieldsText) {
+  write_file(dir.file("a.ost"), std::string("Z = 2\r\nK1 = DLG(WINdowhandle=H, TItle='other', "
+                                            "Edit=Z)\r\nA = 1\r\nK = DLG(Text='value', Edit=A)\r\n"
+                                            "B = A * 2\r\n") +
+                                    kWriteValues + "A, B\r\nEND\r\n");
+  start("a.ost");
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "a.ost");
+    const Window value = dialog(u);
+    press(u, value, XK_7);
+    u.key(value, {}, XK_Return, false);
+    u.gone(value, "the dialog to go after Return");
+    u.focus(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_EQ(read_file(dir.path() / "v.txt"), "7 14\r\n") << err;
 }
 
 // A DLG of up-downs: the first number has the focus, all of it selected,
@@ -88,9 +129,8 @@ TEST_F(DialogControls, AnUpDownsNumberTakesDigitsAndArrowKeysAndOkHandsThemOver)
   write_file(dir.file("u.ost"),
              "A = 100\r\nB = 7\r\nC = 5\r\n"
              "I = DLG(TItle='Numbers', UpDown=A, MIn=10, UpDown=B, MAx=150, UpDown=C, "
-             "Width=-5, Button='&OK')\r\n"
-             "CHARACTER F*8\r\nF = 'v.txt'\r\nOPEN(FIle=F, RePLace)\r\n"
-             "WRITE(FIle=F, CLoSe=1) A, B, C\r\nEND\r\n");
+             "Width=-5, Button='&OK')\r\n" +
+                 std::string(kWriteValues) + "A, B, C\r\nEND\r\n");
   start("u.ost");
   {
     DisplayUser u(display);
@@ -101,11 +141,11 @@ TEST_F(DialogControls, AnUpDownsNumberTakesDigitsAndArrowKeysAndOkHandsThemOver)
            kPace, false);
     u.key(dialog, {}, XK_Return, false);
     u.gone(dialog, "the dialog to go after Return");
-    waitfor("v.txt", "41 149 6\r\n");
     u.ready(main);
     u.quit(main);
   }
   EXPECT_EQ(finish(), 0) << err;
+  EXPECT_EQ(read_file(dir.path() / "v.txt"), "41 149 6\r\n") << err;
 }
 
 // Options > Editor settings: Up steps the first number, which has the
@@ -127,7 +167,7 @@ TEST_F(DialogControls, UpStepsANumberOfTheEditorSettingsAndOkKeepsIt) {
       u.key(main, {}, XK_e, false);
       const Window w = u.window("Editor settings");
       u.ready(w, false);
-      seen = picture(u.display(), w);
+      seen = testsupport::picture(u.display(), w);
       std::vector<DisplayUser::Stroke> typed = strokes(keys);
       const KeySym last = typed.back().key;
       typed.pop_back();
@@ -163,9 +203,9 @@ TEST_F(DialogControls, ANarrowComboBoxShowsItsChosenTextFromItsStart) {
     const Window dialog = u.window("Choice");
     u.ready(dialog, false);
     // OK has the focus first; Tab takes it to the combo box.
-    before = picture(u.display(), dialog);
+    before = testsupport::picture(u.display(), dialog);
     u.type(dialog, strokes({XK_Tab}), kPace, false);
-    focused = picture(u.display(), dialog);
+    focused = testsupport::picture(u.display(), dialog);
     testsupport::screenshot(u.display(), dialog, "combo_focused", 0);
     u.key(dialog, {}, XK_Escape, false);
     u.gone(dialog, "the dialog to go after Escape");
@@ -176,7 +216,7 @@ TEST_F(DialogControls, ANarrowComboBoxShowsItsChosenTextFromItsStart) {
   ASSERT_EQ(before.width, focused.width);
   ASSERT_EQ(before.height, focused.height);
   // The selection: where the focused picture is navy.
-  constexpr unsigned long navy = 0x000080, white = 0xFFFFFF;
+  constexpr std::uint32_t navy = 0x000080, white = 0xFFFFFF;
   int left = focused.width, right = -1, top = focused.height, bottom = -1;
   for (int y = 0; y < focused.height; ++y)
     for (int x = 0; x < focused.width; ++x)

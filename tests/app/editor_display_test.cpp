@@ -123,17 +123,7 @@ int counting(int& code, win::HWND& window, win::WPARAM& wparam, win::LPARAM& lpa
   return ide::FE_CONTROL(code, window, wparam, lparam);
 }
 
-// A picture of a window, 0xRRGGBB per pixel.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> px;
-  std::uint32_t at(int x, int y) const {
-    return x < 0 || y < 0 || x >= width || y >= height
-               ? 0xFFFFFFFF
-               : px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                    static_cast<std::size_t>(x)];
-  }
-};
+using testsupport::Picture;
 
 // The user at the display: types keys when the program is ready for them,
 // and looks at the editor's rows.
@@ -188,24 +178,7 @@ class User {
 
   // The picture of the editor, or of another window of the program.
   Picture picture(Window other = 0) {
-    Picture p;
-    XWindowAttributes a;
-    Display* dpy = u_.display();
-    const Window w = other != 0 ? other : w_;
-    if (!XGetWindowAttributes(dpy, w, &a)) return p;
-    XImage* img = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (img == nullptr) return p;
-    p.width = a.width;
-    p.height = a.height;
-    p.px.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x)
-        p.px[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
-             static_cast<std::size_t>(x)] =
-            static_cast<std::uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
-    XDestroyImage(img);
-    return p;
+    return testsupport::picture(u_.display(), other != 0 ? other : w_);
   }
 
   // The editor's rows, learnt from the cursor cell on a known view row (its

@@ -421,6 +421,23 @@ void DisplayUser::alone(Window w, const std::string& what, const std::string& be
   ready(w);
 }
 
+Picture picture(Display* dpy, Window w) {
+  Picture p;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a) || a.width <= 0 || a.height <= 0) return p;
+  XImage* img = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width),
+                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (img == nullptr) return p;
+  p.width = a.width;
+  p.height = a.height;
+  p.px.reserve(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      p.px.push_back(static_cast<std::uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
+  XDestroyImage(img);
+  return p;
+}
+
 double screenshot(Display* dpy, Window w, const std::string& name, unsigned colour) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(dpy, w, &a) || a.width <= 0 || a.height <= 0) return 0;

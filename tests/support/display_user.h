@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 // clang-format on
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
@@ -123,6 +124,22 @@ class DisplayUser {
   long keys_ = 0;         // key and button events sent
   long keysbefore_ = -1;  // those the program had taken before (at the first ping)
 };
+
+// A window's picture as the display shows it, 0xRRGGBB per pixel; a point
+// outside it reads 0xFFFFFFFF.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> px;
+  std::uint32_t at(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height
+               ? 0xFFFFFFFF
+               : px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)];
+  }
+  bool operator==(const Picture&) const = default;
+};
+// The window's picture now (empty when it is gone).
+Picture picture(Display* dpy, Window w);
 
 // The window's picture as the display shows it, written as a PNG when
 // OSTREL_SCREENSHOTS names a folder (as <folder>/<name>.png); the share of

@@ -4,13 +4,14 @@
 // choice reaches its variable although the list's change came after it,
 // and the list's choice reaches its index. A modal dialog closed with the
 // window manager's close button is cancelled: the run stops at it and its
-// variable keeps its value. The run goes on in a child process; the user is a thread of it that clicks and types when the
-// program waits for it.
-// gtest before Xlib, whose macros (None, Bool) would bend its names.
+// variable keeps its value. The run goes on in a child process; the user is a thread of it that
+// clicks and types when the program waits for it. gtest before Xlib, whose macros (None, Bool)
+// would bend its names.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -44,7 +45,9 @@ struct Targets {
   win::POINT radio{}, lastentry{};
 };
 Targets targets;
-std::atomic<bool> measured = false;
+bool measured = false;
+std::mutex measuring;
+std::condition_variable measureddone;
 
 win::POINT middle(win::HWND control) {
   win::RECT r{};
@@ -66,8 +69,10 @@ void measure(win::HWND dialog) {
   win::POINT entry{
       4, static_cast<int>(tm.tmHeight) * (kListEntries - 1) + static_cast<int>(tm.tmHeight) / 2};
   win::ClientToScreen(list, &entry);
+  const std::lock_guard<std::mutex> lock(measuring);
   targets = {middle(radio), entry};
   measured = true;
+  measureddone.notify_all();
 }
 
 int hook(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win::LPARAM& lparam,
@@ -87,11 +92,11 @@ void user(const std::string& display) {
   testsupport::DisplayUser u(display);
   const ::Window dialog = u.window("All");
   u.ready(dialog, false);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-  while (!measured) {
-    if (std::chrono::steady_clock::now() > end)
-      testsupport::DisplayUser::abandon("waited 40 s in vain for the dialog's controls");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  {
+    std::unique_lock<std::mutex> lock(measuring);
+    if (!measureddone.wait_for(lock, std::chrono::seconds(testsupport::kDisplayWaitSeconds),
+                               [] { return measured; }))
+      testsupport::DisplayUser::abandon("waited in vain for the dialog's controls to be measured");
   }
   const ::Window root = DefaultRootWindow(u.display());
   u.click(root, targets.radio.x, targets.radio.y);
