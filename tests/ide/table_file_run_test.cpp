@@ -39,6 +39,22 @@ void clickon(win::HWND d, int id) {
   plat::inject_click(c, r.right / 2, r.bottom / 2);
 }
 
+// The focused cell's four characters replaced by `text`, typed as keys.
+void retype(const std::string& text) {
+  plat::inject_key_press(win::VK_END);
+  for (int i = 0; i < 4; ++i) plat::inject_key_press(win::VK_BACK);
+  for (char ch : text) plat::inject_key_press(ch == '.' ? win::VK_OEM_PERIOD : ch, ch);
+}
+
+// A click on the script's OK button.
+void clickok(win::HWND d) {
+  int ok = 0;
+  for (int id = 1001; id < 1100 && ok == 0; ++id)
+    if (textof(d, id) == "OK" || textof(d, id) == "&OK") ok = id;
+  ASSERT_NE(ok, 0) << "no OK button";
+  clickon(d, ok);
+}
+
 // A file of four rows of a fruit, its count and its price, and a script
 // that shows it as a table through a layout, the file opened as `open` says.
 const std::string kStock =
@@ -86,22 +102,10 @@ TEST_F(IdeTest, ATitleSortMovesWholeRowsAndACellTypedAfterItIsSavedIntoItsLine) 
          sorted = rows();
          clickon(d, cell(4, 3));
        },
-       [] {
-         plat::inject_key_press(win::VK_END);
-         for (int i = 0; i < 4; ++i) plat::inject_key_press(win::VK_BACK);
-         for (char ch : std::string("9.99"))
-           plat::inject_key_press(ch == '.' ? win::VK_OEM_PERIOD : ch, ch);
-       },
-       [&] { clickon(d, cell(1, 1)); }, [] {},
+       [] { retype("9.99"); }, [&] { clickon(d, cell(1, 1)); }, [] {},
        [&] {
          plat::push_message_box_answer(win::IDYES);  // "Save the changes?"
-         win::HWND ok = nullptr;
-         for (int id = 1001; id < 1100; ++id)
-           if (textof(d, id) == "OK" || textof(d, id) == "&OK") ok = win::GetDlgItem(d, id);
-         ASSERT_NE(ok, nullptr);
-         win::RECT r{};
-         win::GetClientRect(ok, &r);
-         plat::inject_click(ok, r.right / 2, r.bottom / 2);
+         clickok(d);
        },
        idetest::waitfor([&] { return !win::IsWindow(d); }, "the table to close", [] {})});
   EXPECT_EQ(sorted, expected);
@@ -133,10 +137,7 @@ TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
                         }),
        [&] { clickon(d, cell(4, 3)); },
        [&] {
-         plat::inject_key_press(win::VK_END);
-         for (int i = 0; i < 4; ++i) plat::inject_key_press(win::VK_BACK);
-         for (char ch : std::string("9.99"))
-           plat::inject_key_press(ch == '.' ? win::VK_OEM_PERIOD : ch, ch);
+         retype("9.99");
          // Another cell at once: the box comes as the typed one loses the focus.
          clickon(d, cell(1, 1));
        },
@@ -153,11 +154,7 @@ TEST_F(IdeTest, ACellRefusedAfterATitleSortShowsItsBoxOnce) {
              textof(d, cell(1, 1)) + "|" + textof(d, cell(1, 2)) + "|" + textof(d, cell(1, 3));
          clickon(d, cell(1, 1));
        },
-       [] {}, [&] { clickon(d, cell(2, 1)); }, [] {},
-       [&] {
-         for (int id = 1001; id < 1100; ++id)
-           if (textof(d, id) == "OK" || textof(d, id) == "&OK") clickon(d, id);
-       },
+       [] {}, [&] { clickon(d, cell(2, 1)); }, [] {}, [&] { clickok(d); },
        idetest::waitfor([&] { return !win::IsWindow(d); }, "the table to close", [] {})});
   plat::set_message_boxes_as_windows(false);
   int boxes = 0;

@@ -4,9 +4,9 @@
 // choice reaches its variable although the list's change came after it,
 // and the list's choice reaches its index. A modal dialog closed with the
 // window manager's close button is cancelled: the run stops at it and its
-// variable keeps its value. The run goes on in a child process; the user is a thread of it that
-// clicks and types when the program waits for it. gtest before Xlib, whose macros (None, Bool)
-// would bend its names.
+// variable keeps its value. The run goes on in a child process; the user
+// is a thread of it that clicks and types when the program waits for it.
+// gtest before Xlib, whose macros (None, Bool) would bend its names.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -107,31 +107,43 @@ void user(const std::string& display) {
   u.gone(dialog, "the dialog to go after Return");
 }
 
-using DisplayDialogClicks = testsupport::ScriptInFolder;
+// A script run in a child process on the test's display while `act` plays
+// the user from a thread with a connection of its own; `check` says what
+// is wrong with what the run gave ("" when nothing is).
+struct DisplayDialogClicks : testsupport::ScriptInFolder {
+  template <class Check>
+  std::string ondisplay(void (*act)(const std::string&), const std::string& script, Check check) {
+    std::string why;
+    const std::string display = testsupport::xvfb_display(&why);
+    if (display.empty()) return why;
+    return testsupport::in_child([&]() -> std::string {
+      XInitThreads();
+      const std::string problem = plat::use_display(display.c_str());
+      if (!problem.empty()) return problem;
+      toolkit::SET_DIALOG_HOOK(hook);
+      exec::windowcalls.KILLWINDOW = killwindow;
+      std::thread acting(act, display);
+      const std::string out = run(script);
+      acting.join();
+      plat::close_display();
+      return check(out);
+    });
+  }
+};
 
 TEST_F(DisplayDialogClicks, ARadioButtonsChoiceOutlivesAListsChoiceAfterIt) {
-  std::string why;
-  const std::string display = testsupport::xvfb_display(&why);
-  ASSERT_FALSE(display.empty()) << why;
-  const std::string report = testsupport::in_child([&]() -> std::string {
-    XInitThreads();  // the user has a connection of its own
-    const std::string problem = plat::use_display(display.c_str());
-    if (!problem.empty()) return problem;
-    toolkit::SET_DIALOG_HOOK(hook);
-    exec::windowcalls.KILLWINDOW = killwindow;
-    std::thread clicker(user, display);
-    const std::string out =
-        run("CHARACTER NAME*8\nNAME = 'Anna'\nR1 = 1\nR2 = 0\n"
-            "K = DLG(TItle='All', Edit=NAME, RADio=R1, RADio=R2, Line, "
-            "ListBox='red|green|blue', SelIdx=LI, Button='1:&OK')\n");
-    clicker.join();
-    plat::close_display();
-    std::string failed;
-    for (const char* want : {"\nR2=1\n", "\nLI=3\n", "\nK=1\n", "NAME='Anna    '\n"})
-      if (out.find(want) == std::string::npos) failed += want;
-    return failed.empty() ? "" : "missing:" + failed + "\nthe run gave:\n" + out;
-  });
-  EXPECT_EQ(report, "");
+  EXPECT_EQ(
+      ondisplay(user,
+                "CHARACTER NAME*8\nNAME = 'Anna'\nR1 = 1\nR2 = 0\n"
+                "K = DLG(TItle='All', Edit=NAME, RADio=R1, RADio=R2, Line, "
+                "ListBox='red|green|blue', SelIdx=LI, Button='1:&OK')\n",
+                [](const std::string& out) -> std::string {
+                  std::string failed;
+                  for (const char* want : {"\nR2=1\n", "\nLI=3\n", "\nK=1\n", "NAME='Anna    '\n"})
+                    if (out.find(want) == std::string::npos) failed += want;
+                  return failed.empty() ? "" : "missing:" + failed + "\nthe run gave:\n" + out;
+                }),
+      "");
 }
 
 void closer(const std::string& display) {
@@ -143,21 +155,12 @@ void closer(const std::string& display) {
 }
 
 TEST_F(DisplayDialogClicks, TheCloseButtonCancelsAModalDialog) {
-  std::string why;
-  const std::string display = testsupport::xvfb_display(&why);
-  ASSERT_FALSE(display.empty()) << why;
-  const std::string report = testsupport::in_child([&]() -> std::string {
-    XInitThreads();
-    const std::string problem = plat::use_display(display.c_str());
-    if (!problem.empty()) return problem;
-    std::thread user(closer, display);
-    const std::string out =
-        run("K = 77\nA = 1\nK = DLG(TItle='dlg', Text='hello', Edit=A)\nB = K\nEND\n");
-    user.join();
-    plat::close_display();
-    return out == "K=77\nA=1\nB=0\nstop=120 line=3\n" ? "" : "the run gave:\n" + out;
-  });
-  EXPECT_EQ(report, "");
+  EXPECT_EQ(
+      ondisplay(closer, "K = 77\nA = 1\nK = DLG(TItle='dlg', Text='hello', Edit=A)\nB = K\nEND\n",
+                [](const std::string& out) -> std::string {
+                  return out == "K=77\nA=1\nB=0\nstop=120 line=3\n" ? "" : "the run gave:\n" + out;
+                }),
+      "");
 }
 
 }  // namespace

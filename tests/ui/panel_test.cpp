@@ -44,6 +44,20 @@ class Panel : public ChildScript {
     plot::reset_fontslots();
   }
 
+  // Runs a whole script that opens window `handle` and ends without a
+  // fault, and takes that window and the cells of its font; "" or what
+  // went wrong.
+  std::string open(const std::string& script, const char* handle = "H") {
+    const std::string out = runopen(script);
+    const std::size_t stop = out.rfind("stop=");
+    if (stop == std::string::npos || out.substr(stop) != "stop=-1\n") return out;
+    w = windowof(handle);
+    if (w == nullptr) return "no window " + std::string(handle) + ": " + out;
+    cw = plot::fontslots(w->fontslot).cellwidth;
+    ch = plot::fontslots(w->fontslot).cellheight;
+    return "";
+  }
+
   // Runs the script (no appendix of its own: the compiler would take the
   // block's lines for statements), then puts the block text in the editor
   // text where APPENDIX finds it and builds the panel in window H.
@@ -150,16 +164,11 @@ TEST_F(Panel, AFieldShowsItsVariableAtItsMarkAndFollowsAnUpdate) {
 // A whole script: its panel block stands after the "#" line that ends the
 // statements, the window is made with the panel and the script updates it.
 TEST_F(Panel, AScriptShowsItsOwnAppendixBlockAndUpdatesIt) {
-  const std::string out = runopen(
-      "T = 21.5\nWINDOW(WINdowhandle=H, Width=-400, Height=-100, FONt=4, PaNeL='PNL')\n"
-      "T = 22.75\nWINDOW(WINdowhandle=H, UPDAtepanel=T)\nEND\n#\n"
-      "PNL #t=T\n Temperature #0      C\n");
-  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
-  w = windowof("H");
-  ASSERT_NE(w, nullptr) << out;
+  ASSERT_EQ(open("T = 21.5\nWINDOW(WINdowhandle=H, Width=-400, Height=-100, FONt=4, PaNeL='PNL')\n"
+                 "T = 22.75\nWINDOW(WINdowhandle=H, UPDAtepanel=T)\nEND\n#\n"
+                 "PNL #t=T\n Temperature #0      C\n"),
+            "");
   ASSERT_NE(w->firstpanel, nullptr);
-  cw = plot::fontslots(w->fontslot).cellwidth;
-  ch = plot::fontslots(w->fontslot).cellheight;
   EXPECT_TRUE(inked(1, 1)) << "Temperature";
   EXPECT_EQ(row(13, 20, 1), "#####...") << "22.75 after the update, blanks after it";
   EXPECT_TRUE(inked(21, 1)) << "the C after the field";
@@ -170,13 +179,10 @@ TEST_F(Panel, AScriptShowsItsOwnAppendixBlockAndUpdatesIt) {
 // (here larger) cells, not the window's earlier font.
 TEST_F(Panel, APanelIsDrawnInTheFontItsWindowStatementChose) {
   plot::SETFONT(3, "Courier New", 30, 0.0F, 0, 400, 0);
-  const std::string out = runopen(
-      "T = 21.5\nWINDOW(WINdowhandle=H, Width=-400, Height=-100, FONt=4)\n"
-      "WINDOW(WINdowhandle=H, FONt=3, PaNeL='PNL')\nEND\n#\n"
-      "PNL #t=T\n Temperature #0      C\n");
-  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
-  w = windowof("H");
-  ASSERT_NE(w, nullptr) << out;
+  ASSERT_EQ(open("T = 21.5\nWINDOW(WINdowhandle=H, Width=-400, Height=-100, FONt=4)\n"
+                 "WINDOW(WINdowhandle=H, FONt=3, PaNeL='PNL')\nEND\n#\n"
+                 "PNL #t=T\n Temperature #0      C\n"),
+            "");
   cw = plot::fontslots(3).cellwidth;
   ch = plot::fontslots(3).cellheight;
   ASSERT_GT(cw, plot::fontslots(4).cellwidth);
@@ -189,14 +195,9 @@ TEST_F(Panel, APanelIsDrawnInTheFontItsWindowStatementChose) {
 // 11, nothing of it or of the field in cell 12, the field from cell 13,
 // the C in cell 21 (a glyph wider than its cell reaches into the next).
 TEST_F(Panel, AProportionalFontKeepsEachCharacterInItsCell) {
-  const std::string out =
-      runopen("T = 21.5\nWINDOW(WINdowhandle=H, PaNeL='PNL')\nEND\n#\n"
-              "PNL #t=T\n Temperature #0      C\n");
-  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
-  w = windowof("H");
-  ASSERT_NE(w, nullptr) << out;
-  cw = plot::fontslots(w->fontslot).cellwidth;
-  ch = plot::fontslots(w->fontslot).cellheight;
+  ASSERT_EQ(open("T = 21.5\nWINDOW(WINdowhandle=H, PaNeL='PNL')\nEND\n#\n"
+                 "PNL #t=T\n Temperature #0      C\n"),
+            "");
   screenshot("panel_proportional");
   std::string cells;
   for (int c = 1; c <= 21; ++c) cells += inked(c, 1) ? '#' : '.';
@@ -251,17 +252,14 @@ TEST_F(Panel, MistakesOfPanelCurvesStopTheRunWithTheirKeys) {
 TEST_F(Panel, ACurveAddsThePointOfEachRedrawToItsLine) {
   // Text lines of another height than the plot's rows.
   plot::SETFONT(3, "Courier New", 11, 0.0F, 0, 400, 0);
-  const std::string out = runopen(
-      "DIMENSION XS(1), YS(2)\nXS(1) = 1\nYS(1) = 2\n"
-      "WINDOW(WINdowhandle=H, Width=-400, Height=-300, FONt=3, PaNeL='PNL')\n"
-      "DO I = 2, 5\n  XS(1) = 2 * I - 1\n  YS(1) = I * I / 3\n"
-      "  WINDOW(WINdowhandle=H, UPDAtepanel)\nENDDO\nEND\n#\n"
-      "PNL %1= Pv=XS Qv=YS\n Level\n"
-      " %%\n %Xx0 %XX10 %Yx0 %YY10 %XP0 %YQ1,B4,W2\n \n \n \n \n \n \n \n \n \n \n"
-      "                                             %%\n");
-  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
-  w = windowof("H");
-  ASSERT_NE(w, nullptr) << out;
+  ASSERT_EQ(open("DIMENSION XS(1), YS(2)\nXS(1) = 1\nYS(1) = 2\n"
+                 "WINDOW(WINdowhandle=H, Width=-400, Height=-300, FONt=3, PaNeL='PNL')\n"
+                 "DO I = 2, 5\n  XS(1) = 2 * I - 1\n  YS(1) = I * I / 3\n"
+                 "  WINDOW(WINdowhandle=H, UPDAtepanel)\nENDDO\nEND\n#\n"
+                 "PNL %1= Pv=XS Qv=YS\n Level\n"
+                 " %%\n %Xx0 %XX10 %Yx0 %YY10 %XP0 %YQ1,B4,W2\n \n \n \n \n \n \n \n \n \n \n"
+                 "                                             %%\n"),
+            "");
   const win::COLORREF red = exec::rgbtab(4);
   const auto at = [this](int i) { return pixel(1, 2 * i - 1, i == 1 ? 2.0 : i * i / 3.0); };
   for (int i = 1; i < 5; ++i) EXPECT_GT(between(at(i), at(i + 1), 1, red), 0) << i;
@@ -269,8 +267,6 @@ TEST_F(Panel, ACurveAddsThePointOfEachRedrawToItsLine) {
   EXPECT_EQ(between(pixel(1, 2, 6), pixel(1, 2, 6), 3, red), 0);
   EXPECT_EQ(between(pixel(1, 8, 2), pixel(1, 8, 2), 3, red), 0);
   // The frame stays below the text line above its corners.
-  cw = plot::fontslots(w->fontslot).cellwidth;
-  ch = plot::fontslots(w->fontslot).cellheight;
   EXPECT_EQ(row(1, 8, 1), "#####...") << "Level";
   EXPECT_EQ(row(9, 45, 1), std::string(37, '.'));
   screenshot("panel_curve");
@@ -281,17 +277,15 @@ TEST_F(Panel, ACurveAddsThePointOfEachRedrawToItsLine) {
 // background, and the oldest in the background (gone), and moves each one
 // place older.
 TEST_F(Panel, AHistoryFadesItsSnapshotsAndMovesThemOlder) {
-  const std::string out = runopen(
-      "DIMENSION XS(4), YS(12)\nDO I = 1, 4\n  XS(I) = 2 * I\n  YS(I) = 2.5\nENDDO\n"
-      "WINDOW(WINdowhandle=H, Width=-400, Height=-300, FONt=4, PaNeL='PNL')\n"
-      "DO I = 1, 4\n  YS(I) = 5.5 + I / 10\nENDDO\nWINDOW(WINdowhandle=H, UPDAtepanel)\n"
-      "DO I = 1, 4\n  YS(I) = 8.5 - I / 10\nENDDO\nWINDOW(WINdowhandle=H, UPDAtepanel)\nEND\n#\n"
-      "PNL %1= Pv=XS Qv=YS\n"
-      " %%\n %Xx0 %XX10 %Yx0 %YY10 %XP0 %YQ0,B4,D0\n \n \n \n \n \n \n \n \n \n \n"
-      "                                             %%\n");
-  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
-  w = windowof("H");
-  ASSERT_NE(w, nullptr) << out;
+  ASSERT_EQ(open("DIMENSION XS(4), YS(12)\nDO I = 1, 4\n  XS(I) = 2 * I\n  YS(I) = 2.5\nENDDO\n"
+                 "WINDOW(WINdowhandle=H, Width=-400, Height=-300, FONt=4, PaNeL='PNL')\n"
+                 "DO I = 1, 4\n  YS(I) = 5.5 + I / 10\nENDDO\nWINDOW(WINdowhandle=H, UPDAtepanel)\n"
+                 "DO I = 1, 4\n  YS(I) = 8.5 - I / 10\nENDDO\nWINDOW(WINdowhandle=H, "
+                 "UPDAtepanel)\nEND\n#\n"
+                 "PNL %1= Pv=XS Qv=YS\n"
+                 " %%\n %Xx0 %XX10 %Yx0 %YY10 %XP0 %YQ0,B4,D0\n \n \n \n \n \n \n \n \n \n \n"
+                 "                                             %%\n"),
+            "");
   for (int i = 1; i <= 4; ++i) {
     EXPECT_DOUBLE_EQ(element("YS", i + 4), 8.5 - i / 10.0) << "the newest moved one place";
     EXPECT_DOUBLE_EQ(element("YS", i + 8), 5.5 + i / 10.0) << "the one before it";
@@ -491,16 +485,13 @@ int inkedrows(win::HWND h, int top, int bottom, int right) {
 // whole.
 TEST_F(Panel, APanelStandsWholeBelowTheToolbarAndSurvivesAResize) {
   childtest::writebmp("tools.bmp", childtest::picture(48, 16, [](int x, int) { return x * 5u; }));
-  const std::string out = runopen(
-      "CHARACTER M*12, TB*30\nM = 'File|Edit|'\nTB = 'tools.bmp|Open|Save|Quit|'\nT = 21.5\n"
-      "WINDOW(WINdowhandle=W, TItle='Mine', Menu=M, Toolbar=TB, PaNeL='PNL')\nEND\n"
-      "SUBROUTINE M\nRETURN\nEND\nSUBROUTINE TB\nRETURN\nEND\n#\n"
-      "PNL #t=T\n Temperature #0      C\n");
-  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
-  w = windowof("W");
-  ASSERT_NE(w, nullptr) << out;
-  cw = plot::fontslots(w->fontslot).cellwidth;
-  ch = plot::fontslots(w->fontslot).cellheight;
+  ASSERT_EQ(
+      open("CHARACTER M*12, TB*30\nM = 'File|Edit|'\nTB = 'tools.bmp|Open|Save|Quit|'\nT = 21.5\n"
+           "WINDOW(WINdowhandle=W, TItle='Mine', Menu=M, Toolbar=TB, PaNeL='PNL')\nEND\n"
+           "SUBROUTINE M\nRETURN\nEND\nSUBROUTINE TB\nRETURN\nEND\n#\n"
+           "PNL #t=T\n Temperature #0      C\n",
+           "W"),
+      "");
   const toolkit::window_record_t* t = toolkit::FIND_WINDOW_RECORD(w->window);
   ASSERT_NE(t, nullptr);
   const int toolbar = toolkit::TOOLBAR_HEIGHT(*t);
