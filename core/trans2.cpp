@@ -62,6 +62,7 @@ struct Level {
   bool textseen = false;
   bool fileseen = false;
   bool arrayseen = false;
+  bool freetext = false;              // a text stands in it that gives no number
   std::vector<std::int32_t> argends;  // output position at each comma of the level
 };
 
@@ -362,7 +363,11 @@ struct Trans2 {
       }
     }
     const std::int16_t under = top();
-    if (l.mark == 0 && !l.anycomma && isfold(under) && wholearrayin(l.outpos + 1, outpos)) {
+    // MAX, MIN, MAXLOC and MINLOC of one number (MAX(ICHAR(T)), MIN(X))
+    // fold that one value, as SUM does.
+    const bool onenumber = istwooperand(under) && outpos > l.outpos && !l.freetext;
+    if (l.mark == 0 && !l.anycomma && isfold(under) &&
+        (onenumber || wholearrayin(l.outpos + 1, outpos))) {
       // A function over all elements of one array: a segment around the
       // argument that folds the elements with the function.
       if (outpos >= listroom - 2) fail(trans2full);
@@ -529,14 +534,16 @@ struct Trans2 {
     // text in their list stands in a relation or a call that gives one
     // (MIN(3, (T == 'a'), 2)).
     bool owntext = false;
+    bool numbered = false;  // a built-in giving a number takes the text
     for (int k = level; k >= 1; --k) {
       Level& l = levels[static_cast<std::size_t>(k)];
       l.symbolseen = true;
       if (ismaxminsign(l.fnword)) owntext = true;
       if (t == 0x40 && !owntext) l.textseen = true;
       if (t == 0x40 && (type & 0x100) != 0 && !owntext) l.fileseen = true;
+      if (t == 0x40 && !numbered) l.freetext = true;
       if (t == 0x10) l.arrayseen = true;
-      if (givesnumber(l.fnword)) owntext = true;
+      if (givesnumber(l.fnword)) owntext = numbered = true;
     }
     if (t == 0x10) out(arraymark);
     if (t == 0x40) out(textmark);

@@ -472,8 +472,13 @@ WordResult textfunction(unsigned fn, std::int32_t nargs) {
     case 0xC0C0u:
       lockchar = t.empty() ? ' ' : t[0];
       return result(t.empty() ? 0.0 : static_cast<unsigned char>(t[0]), nargs);
-    case 0xC380u:
-      return result(t.empty() ? 0.0 : static_cast<unsigned char>(t[0]), nargs);
+    case 0xC380u: {
+      // Inside a fold the character of the fold's element, the last for
+      // an element past the text's end.
+      const auto k =
+          static_cast<std::size_t>(std::clamp(wholefold::runningelement(), 1, std::max(len, 1)));
+      return result(t.empty() ? 0.0 : static_cast<unsigned char>(t[k - 1]), nargs);
+    }
     case 0xC400u:
       return result(len, nargs);
     case 0xC480u:

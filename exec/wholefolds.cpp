@@ -197,6 +197,14 @@ bool within() {
   return false;
 }
 
+std::int32_t runningelement() {
+  std::int32_t from = 0;
+  const std::int32_t at = owner(wordpos, from);
+  if (at == 0) return 0;
+  const Level* const l = find(core::xeqstackbase, at);
+  return l != nullptr ? l->index : 1;
+}
+
 void drop(std::int32_t base) {
   if (levels.empty()) return;
   std::erase_if(levels, [base](const Level& l) { return l.base >= base; });

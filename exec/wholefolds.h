@@ -51,6 +51,11 @@ Step next(std::vector<double>& values);
 // `wordpos` for one of its elements (the word lies in its argument).
 bool within();
 
+// The element that the innermost fold of one argument holding the word at
+// `wordpos` is at (1 before an array of its argument started it), 0 when
+// no fold holds the word. ICHAR of a text there reads that character.
+std::int32_t runningelement();
+
 // (drop(), in exec/xeq.h, forgets those of a frame and the frames above.)
 
 }  // namespace exec::wholefold
