@@ -64,8 +64,7 @@ TEST_F(DialogScript, TheCloseBoxAfterATickStopsTheRunAtTheDialog) {
   answer({click(1001), dlgtest::probe([](win::HWND w) {
             win::PostMessageA(w, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
           })});
-  EXPECT_EQ(run("K = 77\nC = 0\nK = DLG(CHeckbox=C)\n"),
-            "K=77\nC=1\nstop=120 line=3\n");
+  EXPECT_EQ(run("K = 77\nC = 0\nK = DLG(CHeckbox=C)\n"), "K=77\nC=1\nstop=120 line=3\n");
 }
 
 TEST_F(DialogScript, ADialogNobodyAnswersClosesAsByEscapeAndSaysSo) {
