@@ -253,6 +253,16 @@ bool guardslistbox() {
   return (wdwcur->dialogitems(position).type & 0xFFFF) == toolkit::DLG_LISTBOX;
 }
 
+// Cancel (its button, Escape, the window manager's close box) ends a modal
+// dialog without an answer: a control changed before it (a box ticked, a
+// field whose typing Escape dropped) does not make the statement go on with
+// that control's number; the run stops at the statement.
+void cancelanswer(win::HWND window) {
+  const exec::wdwrec* record = exec::windowrecord(window);
+  if (record != nullptr && (record->kind & kind::modal) != 0 && ui::lastdlgwindow == window)
+    ui::dlgitemid = ui::idnone;
+}
+
 }  // namespace
 
 int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win::LPARAM&,
@@ -283,6 +293,7 @@ int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win:
       }
       return -1;
     }
+    if (cancel) cancelanswer(window);
     if (hook.armed && cancel) {
       hook.armed = false;
       FINDWINDOW(window);
@@ -303,6 +314,9 @@ int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win:
   // Escape is up again: what it closed no longer swallows messages.
   hook.closed = false;
   hook.armed = true;
+  if ((message == win::WM_COMMAND && win::LOWORD(wparam) == ui::idcancel) ||
+      (message == win::WM_SYSCOMMAND && (wparam & 0xFFF0) == win::SC_CLOSE))
+    cancelanswer(window);
   switch (message) {
     case win::WM_GETTEXT:
       if (wdwcur == nullptr)

@@ -58,15 +58,15 @@ void press(DisplayUser& u, Window w, KeySym key) {
 
 // A digit typed into the second field, then Escape: the digit is dropped
 // and the dialog stays, its field showing its value again; the next Escape
-// closes the dialog and stops the run (Run goes on). At the dialog's next
-// showing the first field's text is selected, so the letter typed takes its
-// place; the digit typed into the second field arrives with Return, and the
-// run goes on to its end; the dialog reports that field (the control last
-// changed).
+// closes the dialog and stops the run at its statement, so Run shows it
+// again. At that showing the first field's text is selected, so the letter
+// typed takes its place; the digit typed into the second field arrives with
+// Return, and the run goes on to its end; the dialog reports that field (the
+// control last changed).
 TEST_F(DialogControls, EscapeDropsTheTypingThenCancelsAndTheNextShowingTakesTheTyping) {
-  write_file(dir.file("e.ost"), std::string("CHARACTER S*4\r\nS = 'Ann'\r\nX = 3\r\nDO I = 1, 2\r\n"
+  write_file(dir.file("e.ost"), std::string("CHARACTER S*4\r\nS = 'Ann'\r\nX = 3\r\n"
                                             "K = DLG(Text='name', Edit=S, Text='x', Edit=X)\r\n"
-                                            "ENDDO\r\nY = X * 2\r\n") +
+                                            "Y = X * 2\r\n") +
                                     kWriteValues + "S, X, Y, K\r\nEND\r\n");
   start("e.ost");
   {

@@ -120,7 +120,7 @@ TEST_F(DialogScript, ANameAloneKeepsTheDefaultFieldWidthForAShortText) {
 }
 
 TEST_F(DialogScript, ABitListMakesOneBoxPerBitOfItsVariable) {
-  answer({click(1002), click(1001)}, look);
+  answer({click(1002), click(1001), dlgtest::press(win::VK_RETURN)}, look);
   EXPECT_EQ(run("F = 5\nDLG(BiTteXt='Red|Green|Blue', CHeckbox=F)\n"), "F=6\nstop=-1\n");
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].title, "Red");

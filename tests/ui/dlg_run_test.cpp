@@ -57,6 +57,16 @@ TEST_F(DialogScript, EscapeStopsTheRunWith120AndKeepsOnlyWhatWasCommitted) {
   EXPECT_EQ(run(kForm), "S='hello               '\nX=3.5\nI=0\nstop=120 line=4\n");
 }
 
+// A box ticked, then the window manager's close box: the dialog ends as
+// by Cancel, the tick kept; the statement gives no answer and the run stops
+// at it.
+TEST_F(DialogScript, TheCloseBoxAfterATickStopsTheRunAtTheDialog) {
+  answer({click(1001), dlgtest::probe([](win::HWND w) {
+            win::PostMessageA(w, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+          })});
+  EXPECT_EQ(run("K = 77\nC = 0\nK = DLG(CHeckbox=C)\n"), "K=77\nC=1\nstop=120 line=3\n");
+}
+
 TEST_F(DialogScript, ADialogNobodyAnswersClosesAsByEscapeAndSaysSo) {
   std::string err;
   EXPECT_EQ(runcaught(kForm, err), "S='hello               '\nX=3.5\nI=0\nstop=120 line=4\n");
