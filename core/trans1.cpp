@@ -44,9 +44,10 @@ enum : int {
 
 // Which class may follow which: bit j of row i set when a word of class j
 // may follow a word of class i. A unary minus takes a function reference
-// as it takes a built-in (-F(1)).
+// as it takes a built-in (-F(1)); a whole array may stand before ":" as a
+// piece's first bound (T(V:V)).
 constexpr std::array<std::uint32_t, 17> follows = {
-    0x023E2, 0x0A3EE, 0x171DD, 0x0A3E2, 0x02362, 0x02342, 0x1403D, 0x1000F, 0x1402F,
+    0x023E2, 0x0A3EE, 0x171DD, 0x0A3E2, 0x02362, 0x02342, 0x1403D, 0x1000F, 0x1403F,
     0x00002, 0x1000E, 0x131CC, 0x11F02, 0x00002, 0x02362, 0x02FEE, 0x13BE2};
 
 constexpr std::int16_t kSubroutine = stmtcode("SUBROUTINE");
@@ -417,6 +418,17 @@ struct Trans1 {
     return false;
   }
 
+  // Whether the word at i stands in a text's own bracket (T(1:V)), not
+  // in one inside it (nor in a table file's).
+  bool intextbracket() const {
+    for (std::int32_t k = i - 1, d = 0; k >= 1; --k) {
+      if (word(k) == cwd::rparen) ++d;
+      if (word(k) == cwd::lparen && d-- == 0)
+        return istext(word(k - 1)) && (name(word(k - 1)).type & 0x100) == 0;
+    }
+    return false;
+  }
+
   // The call or built-in whose argument the array at i stands alone as
   // (between "(" or "," and "," or ")" of its own bracket), 0 for none.
   std::int16_t aloneof(std::int16_t next) const {
@@ -512,6 +524,9 @@ struct Trans1 {
           // So does one alone as an argument of a built-in of numbers
           // (ABS(V), LOG(V, 2)).
           if (const std::int16_t w = aloneof(next); w != 0 && iselementwise(w)) wholearray = true;
+          // And one as a bound of a piece or as a character's index
+          // (T(V:V), T(1:V), T(V)): each element cuts its own piece.
+          if (next != cwd::lparen && intextbracket()) wholearray = true;
         }
         if (istext(c)) {
           if (next < 0 && (cwu(next) & 0x8010u) == 0x8010u) textop = true;

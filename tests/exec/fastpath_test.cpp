@@ -1335,10 +1335,10 @@ TEST(FastPath, ComposedExpressionsAgreeInEveryUseOnBothPaths) {
   composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(100, 400)));
 }
 
-// Folds whose elements make texts (pieces, CHAR, TRIM) over arrays of 1 to
-// 1,000 elements, folds in folds, on both paths and in a SUBROUTINE and a
-// logical IF (shapes::textfolds): OSTREL_FUZZ_TEXTFOLDS_SEED, _COUNT and
-// _SEEDS choose them.
+// Folds whose elements make texts (pieces, pieces at an array's elements,
+// CHAR, TRIM) over arrays of 1 to 1,000 elements, folds in folds, on both
+// paths and in a SUBROUTINE and a logical IF (shapes::textfolds):
+// OSTREL_FUZZ_TEXTFOLDS_SEED, _COUNT and _SEEDS choose them.
 TEST(FastPath, ComposedTextFoldsAgreeOnBothPaths) {
   composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(30, 120)),
                shapes::textfolds);
@@ -1452,6 +1452,8 @@ TEST(FastPath, ComposedShapesLeaveWhatTheGeneratorWorkedOutOnBothPaths) {
 // (79000024, 79000106 stopping with charToNum, 79000161 its name over
 // the text). BITS before a fold over a whole array beside a FUNCTION left
 // the fold to the statement's passes, one element alone (80004672).
+// Beside a FUNCTION a fold whose piece took a bound from a whole array
+// was refused (92000022).
 TEST(FastPath, ComposedShapesOfTheFirstFailingSeeds) {
   composeseeds({510001,  510002,  510004,   510005,   510007,   510011,  510015,  510021,  510031,
                 510032,  510033,  510062,   510072,   510073,   510076,  510080,  510176,  510185,
@@ -1460,8 +1462,15 @@ TEST(FastPath, ComposedShapesOfTheFirstFailingSeeds) {
                 3000112, 4000001, 4000060,  4000095,  5000041,  5000048, 5000135, 5000148, 5000159,
                 5000163, 5000198, 73000003, 73000006, 73000014, 73000015, 77000100, 77000220,
                 77000277, 77000346, 79000010, 79000021, 79000024, 79000106, 79000161,
-                80004672},
+                80004672, 92000022},
                shapes::generate);
+}
+
+// The first seeds of folds whose elements make texts that failed: beside a
+// FUNCTION, a fold of pieces up to a whole array's elements with no other
+// array stopped with xeq3045 (93000003).
+TEST(FastPath, ComposedTextFoldsOfTheFirstFailingSeeds) {
+  composeseeds({93000003}, shapes::textfolds);
 }
 
 // Differences found between the two paths, each cut down to a small

@@ -164,7 +164,8 @@ class Gen {
         rng8(seed ^ 0x5eed8u),
         rng9(seed ^ 0x5eed9u),
         rng10(seed ^ 0x5eedau),
-        rng11(seed ^ 0x5eedbu) {
+        rng11(seed ^ 0x5eedbu),
+        rng12(seed ^ 0x5eedcu) {
     out.seed = seed;
   }
   Script make(bool textsonly = false);
@@ -198,6 +199,8 @@ class Gen {
   // (And folds whose elements make texts, over arrays of 1 to 1,000
   // elements, from an eleventh.)
   std::mt19937 rng11;
+  // (And the pieces such folds cut at each element from a twelfth.)
+  std::mt19937 rng12;
   std::mt19937* draw = &rng;
   Script out;
   int n = 4;  // the length of every array
@@ -2639,18 +2642,26 @@ std::string Gen::fnlist(int i) {
 // elements of its own whose element expression makes texts for each
 // element: pieces of T measured and read by ICHAR, CHAR of a number, TRIM
 // of T, S, a piece or a long text U<i> (30 characters or more), a fold
-// over a second array V<i> inside; alone on the expression path, beside a
-// FUNCTION word by word, in a logical IF and in a SUBROUTINE.
+// over a second array V<i> inside, pieces whose bounds are the elements of
+// a third array K<i> (each element its own piece, now and then the
+// element's only term); alone on the expression path, beside a FUNCTION
+// word by word, in a logical IF and in a SUBROUTINE.
 std::string Gen::textfold(int i) {
   const int m = any(std::vector<int>{1, 7, 31, 100, 1000});
   const int m2 = any(std::vector<int>{1, 3, 7});
-  const std::string w = tail(i, "WT"), vv = tail(i, "VT"), u = tail(i, "UT");
+  const std::string w = tail(i, "WT"), vv = tail(i, "VT"), u = tail(i, "UT"), kt = tail(i, "KT");
   std::vector<double> wv, v2;
+  std::vector<int> kv;
   const int wa = pick(11), wb = 3 + pick(9);
+  // (What the pieces at the elements draw comes from their own stream.)
+  auto twelfth = [this](int k) { return static_cast<int>(rng12() % static_cast<unsigned>(k)); };
+  const int ka = 1 + twelfth(7);
   for (int j = 1; j <= m; ++j) wv.push_back((j * wa) % wb - 3);
+  for (int j = 1; j <= m; ++j) kv.push_back((j * ka) % letters + 1);
   for (int j = 1; j <= m2; ++j) v2.push_back((j * 5) % 7 - 2);
   dims.push_back(w + "(" + std::to_string(m) + ")");
   dims.push_back(vv + "(" + std::to_string(m2) + ")");
+  dims.push_back(kt + "(" + std::to_string(m) + ")");
   chars.push_back(u + "*40");
   std::string ut;
   for (int j = 0, k = 30 + pick(9); j < k; ++j) ut += static_cast<char>('A' + pick(26));
@@ -2658,6 +2669,8 @@ std::string Gen::textfold(int i) {
   put(u + " = '" + ut + "'");
   put("DO JT = 1, " + std::to_string(m));
   put("  " + w + "(JT) = MOD(JT * " + std::to_string(wa) + ", " + std::to_string(wb) + ") - 3");
+  put("  " + kt + "(JT) = MOD(JT * " + std::to_string(ka) + ", " + std::to_string(letters) +
+      ") + 1");
   put("ENDDO");
   put(vv + " = " + [&] {
     std::string l;
@@ -2670,55 +2683,80 @@ std::string Gen::textfold(int i) {
     const std::size_t e = x.find_last_not_of(' ');
     return e == std::string::npos ? 1.0 : static_cast<double>(e + 1);
   };
-  // A term: its text and value, the same for every element.
-  auto term = [&](std::string& kind) -> std::pair<std::string, double> {
+  // A term: its text and value, for every element.
+  auto term = [&](std::string& kind) -> std::pair<std::string, std::vector<double>> {
     const int a = 1 + pick(letters), b = 1 + pick(letters);
     const std::string ab = std::to_string(a), bb = std::to_string(b);
-    switch (pick(9)) {
+    const auto [text, value] = [&]() -> std::pair<std::string, double> {
+      if (twelfth(100) < 25) return {"", 0.0};
+      switch (pick(9)) {
+        case 0:
+          kind += " ICHAR(piece)";
+          if (a == static_cast<int>(scalars.at("A")))
+            return {"ICHAR(T(A:A))",
+                    static_cast<unsigned char>(t[static_cast<std::size_t>(a - 1)])};
+          return {"ICHAR(T(" + ab + ":" + ab + "))",
+                  static_cast<unsigned char>(t[static_cast<std::size_t>(a - 1)])};
+        case 1:
+          kind += " LEN(piece)";
+          return {"LEN(T(" + ab + ":" + bb + "))", std::abs(a - b) + 1};
+        case 2: {
+          kind += " ICHAR(CHAR)";
+          const int c = 40 + pick(60);
+          return {"ICHAR(CHAR(A + " + std::to_string(c) + "))", scalars.at("A") + c};
+        }
+        case 3:
+          kind += " LEN(TRIM(T))";
+          return {"LEN(TRIM(T))", trimmed(t)};
+        case 4:
+          kind += " LEN(TRIM(S))";
+          return {"LEN(TRIM(S))", trimmed(st)};
+        case 5: {
+          kind += " LEN(TRIM(piece))";
+          const int lo = std::min(a, b), hi = std::max(a, b);
+          std::string pc =
+              t.substr(static_cast<std::size_t>(lo - 1), static_cast<std::size_t>(hi - lo + 1));
+          return {"LEN(TRIM(T(" + std::to_string(lo) + ":" + std::to_string(hi) + ")))",
+                  trimmed(pc)};
+        }
+        case 6:
+          kind += " LEN(TRIM(long))";
+          return {"LEN(TRIM(" + u + "))", trimmed(ut)};
+        case 7:
+          kind += " LEN_TRIM";
+          return {"LEN_TRIM(" + u + ")", trimmed(ut)};
+        default: {
+          kind += " a fold of a piece";
+          const std::string f = any(std::vector<std::string>{"SUM", "MAX", "MIN"});
+          const double c = static_cast<unsigned char>(t[static_cast<std::size_t>(b - 1)]);
+          std::vector<double> x;
+          for (const double y : v2) x.push_back(y + c);
+          return {f + "(" + vv + " + ICHAR(T(" + bb + ":" + bb + ")))", fold(f, x)};
+        }
+      }
+    }();
+    if (!text.empty()) return {text, std::vector<double>(static_cast<std::size_t>(m), value)};
+    // Pieces at the elements of K<i>, inside T's letters.
+    std::vector<double> each;
+    switch (twelfth(3)) {
       case 0:
-        kind += " ICHAR(piece)";
-        if (a == static_cast<int>(scalars.at("A")))
-          return {"ICHAR(T(A:A))", static_cast<unsigned char>(t[static_cast<std::size_t>(a - 1)])};
-        return {"ICHAR(T(" + ab + ":" + ab + "))",
-                static_cast<unsigned char>(t[static_cast<std::size_t>(a - 1)])};
+        kind += " ICHAR(piece at the element)";
+        for (const int k : kv)
+          each.push_back(static_cast<unsigned char>(t[static_cast<std::size_t>(k - 1)]));
+        return {"ICHAR(T(" + kt + ":" + kt + "))", each};
       case 1:
-        kind += " LEN(piece)";
-        return {"LEN(T(" + ab + ":" + bb + "))", std::abs(a - b) + 1};
-      case 2: {
-        kind += " ICHAR(CHAR)";
-        const int c = 40 + pick(60);
-        return {"ICHAR(CHAR(A + " + std::to_string(c) + "))", scalars.at("A") + c};
-      }
-      case 3:
-        kind += " LEN(TRIM(T))";
-        return {"LEN(TRIM(T))", trimmed(t)};
-      case 4:
-        kind += " LEN(TRIM(S))";
-        return {"LEN(TRIM(S))", trimmed(st)};
-      case 5: {
-        kind += " LEN(TRIM(piece))";
-        const int lo = std::min(a, b), hi = std::max(a, b);
-        std::string pc = t.substr(static_cast<std::size_t>(lo - 1), static_cast<std::size_t>(hi - lo + 1));
-        return {"LEN(TRIM(T(" + std::to_string(lo) + ":" + std::to_string(hi) + ")))", trimmed(pc)};
-      }
-      case 6:
-        kind += " LEN(TRIM(long))";
-        return {"LEN(TRIM(" + u + "))", trimmed(ut)};
-      case 7:
-        kind += " LEN_TRIM";
-        return {"LEN_TRIM(" + u + ")", trimmed(ut)};
-      default: {
-        kind += " a fold of a piece";
-        const std::string f = any(std::vector<std::string>{"SUM", "MAX", "MIN"});
-        const double c = static_cast<unsigned char>(t[static_cast<std::size_t>(b - 1)]);
-        std::vector<double> x;
-        for (const double y : v2) x.push_back(y + c);
-        return {f + "(" + vv + " + ICHAR(T(" + bb + ":" + bb + ")))", fold(f, x)};
-      }
+        kind += " LEN(TRIM(piece to the element))";
+        for (const int k : kv) each.push_back(trimmed(t.substr(0, static_cast<std::size_t>(k))));
+        return {"LEN(TRIM(T(1:" + kt + ")))", each};
+      default:
+        kind += " LEN(piece from the element)";
+        for (const int k : kv) each.push_back(letters - k + 1);
+        return {"LEN(T(" + kt + ":" + std::to_string(letters) + "))", each};
     }
   };
   std::string kind = "a fold of texts made per element:";
   const auto [t1, c1] = term(kind);
+  const bool ateach = t1.find(kt) != std::string::npos;
   const std::string op1 = op3();
   std::string el = w + " " + op1 + " " + t1;
   auto ap = [](const std::string& op, double x, double y) {
@@ -2729,10 +2767,16 @@ std::string Gen::textfold(int i) {
     const auto [t2, c2] = term(kind);
     const std::string op2 = op3();
     el += " " + op2 + " " + t2;
-    for (const double x : wv)
-      vals.push_back(op2 == "*" ? ap(op1, x, c1 * c2) : ap(op2, ap(op1, x, c1), c2));
+    for (std::size_t j = 0; j < wv.size(); ++j)
+      vals.push_back(op2 == "*" ? ap(op1, wv[j], c1[j] * c2[j])
+                                : ap(op2, ap(op1, wv[j], c1[j]), c2[j]));
+  } else if (ateach && twelfth(100) < 40) {
+    // (The piece alone: no array of the fold but the one in its bounds.)
+    el = t1;
+    vals = c1;
+    kind += " alone";
   } else {
-    for (const double x : wv) vals.push_back(ap(op1, x, c1));
+    for (std::size_t j = 0; j < wv.size(); ++j) vals.push_back(ap(op1, wv[j], c1[j]));
   }
   const std::string f = any(std::vector<std::string>{"SUM", "MAX", "MIN", "MAXLOC", "MINLOC"});
   const std::string fe = f + "(" + el + ")";
@@ -2747,21 +2791,23 @@ std::string Gen::textfold(int i) {
     case 0: {
       const double k = value + (chance(50) ? 0 : 1);
       put(g + " = 0");
-      put("IF (" + core + " == " + (k < 0 ? "(" + numtext(k) + ")" : numtext(k)) + ") " + g + " = 1");
+      put("IF (" + core + " == " + (k < 0 ? "(" + numtext(k) + ")" : numtext(k)) + ") " + g +
+          " = 1");
       want = k == value ? 1 : 0;
       kind += " (logical IF)";
       break;
     }
     case 1: {
       const std::string s = tail(i, "SXT");
-      routines.push_back("SUBROUTINE " + s + "(" + w + ", " + vv + ", T, S, " + u + ", A, R)");
+      routines.push_back("SUBROUTINE " + s + "(" + w + ", " + vv + ", " + kt + ", T, S, " + u +
+                         ", A, R)");
       routines.push_back("  DIMENSION " + w + "(" + std::to_string(m) + "), " + vv + "(" +
-                         std::to_string(m2) + ")");
+                         std::to_string(m2) + "), " + kt + "(" + std::to_string(m) + ")");
       routines.push_back("  CHARACTER T*" + std::to_string(tlen) + ", S*" + std::to_string(slen) +
                          ", " + u + "*40");
       routines.push_back("  R = " + core);
       routines.push_back("END");
-      put("CALL " + s + "(" + w + ", " + vv + ", T, S, " + u + ", A, " + g + ")");
+      put("CALL " + s + "(" + w + ", " + vv + ", " + kt + ", T, S, " + u + ", A, " + g + ")");
       kind += " (in a SUBROUTINE)";
       break;
     }
