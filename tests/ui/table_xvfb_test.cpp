@@ -56,9 +56,9 @@ TEST_F(DisplayTable, WhatTheUserTypesIntoCellsOnTheDisplayReachesTheArrayAndTheT
             "DLG(TItle='Cells', Edit=A, Edit=S, Format='A3,A5', Y=0)\n");
     typist.join();
     plat::close_display();
-    // Escape after the cells changed ends the dialog as answered, as it
-    // does headless.
-    const std::string expected = "A=(42,0)\nS='xyzdefgh'\nstop=-1\n";
+    // The cells keep what Tab stored; Escape cancels the dialog, so the
+    // run stops at it, although cells changed before.
+    const std::string expected = "A=(42,0)\nS='xyzdefgh'\nstop=120 line=4\n";
     return out == expected ? "" : "the run gave:\n" + out;
   });
   EXPECT_EQ(report, "");
