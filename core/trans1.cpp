@@ -76,6 +76,8 @@ constexpr std::int16_t kMax = builtincode("MAX");
 constexpr std::int16_t kMin = builtincode("MIN");
 constexpr std::int16_t kMaxloc = builtincode("MAXLOC");
 constexpr std::int16_t kMinloc = builtincode("MINLOC");
+constexpr std::int16_t kTrim = builtincode("TRIM");
+constexpr std::int16_t kChar = builtincode("CHAR");
 constexpr std::int16_t kRead = builtincode("READ");
 constexpr std::int16_t kWrite = builtincode("WRITE");
 
@@ -225,11 +227,20 @@ struct Trans1 {
     return argends[static_cast<std::size_t>(std::clamp(d, 0, stackroom + 1))];
   }
 
+  // Whether the word w, the last of an argument, leaves a text: a text, a
+  // piece of one, a join, TRIM or CHAR.
+  static bool givestext(std::int16_t w) {
+    return istext(w) || w == cwd::colon || cwcode(w) == cwcode(kTrim) ||
+           cwcode(w) == cwcode(kChar) || (cwu(w) & 0xFFE0u) == cwu(cwd::ampersand);
+  }
+
   // SUM, MAX or MIN of a list folds all the values its arguments give: an
   // argument that is an array, or whose arrays run element by element, is
   // folded first, by the built-in's word of one argument after it
-  // (SUM(V + F(1), 2) adds all of V + F(1) and 2). MAXLOC and MINLOC of a list find an argument by
-  // its position, which such an argument has none of: refused.
+  // (SUM(V + F(1), 2) adds all of V + F(1) and 2); so is a text, whose
+  // characters' codes are folded (SUM(T, 2)). MAXLOC and MINLOC of a list
+  // find an argument by its position, which such an argument has none of:
+  // refused.
   void foldarguments(std::int16_t fn, int d) {
     const unsigned code = cwcode(fn);
     const bool loc = code == cwcode(kMaxloc) || code == cwcode(kMinloc);
@@ -243,6 +254,7 @@ struct Trans1 {
       bool whole = ends[a] == ends[a - 1] + 1 && isarray(tokcod(ends[a]));
       for (std::int32_t k = ends[a - 1] + 1; k <= ends[a]; ++k)
         whole = whole || tokcod(k) == kWholeArray;
+      whole = whole || (ends[a] > ends[a - 1] && givestext(tokcod(ends[a])));
       if (!whole) continue;
       if (loc) throw Fail{loclistkey};
       if (ntrans >= maxtokens) throw Fail{tooManyTokensKey()};
@@ -601,7 +613,7 @@ struct Trans1 {
     // whole-script compile too, and noted in the compile's list.
     const bool own = key == listtoonekey || key == loclistkey;
     if (key == listtoonekey) compnote.set("a list fills a whole array");
-    if (key == loclistkey) compnote.set("MAXLOC, MINLOC of a list over whole arrays");
+    if (key == loclistkey) compnote.set("MAXLOC, MINLOC of a list over whole arrays or texts");
     if (own ? (edflags & 0x1020) != 0
             : (edflags & 0x1000) != 0 || (xeqmode & runmode::storesready) != 0)
       return;

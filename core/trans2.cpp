@@ -38,10 +38,11 @@ bool isfunctionword(std::int16_t w) {
   return w < 0 && (m == 0x0020u || m == 0x6800u || m == 0x6820u);
 }
 bool isoptstmtx(std::int16_t w) { return isxoptstmt(w); }
+constexpr std::int16_t charword = xcw(CwFamily::builtin, "CHAR");
+constexpr std::int16_t trimword = xcw(CwFamily::builtin, "TRIM");
 // A built-in whose value is a number (all but CHAR and TRIM).
 bool givesnumber(std::int16_t w) {
-  return (isfunctionword(w) || isargfunction(w)) && w != xcw(CwFamily::builtin, "CHAR") &&
-         w != xcw(CwFamily::builtin, "TRIM");
+  return (isfunctionword(w) || isargfunction(w)) && w != charword && w != trimword;
 }
 
 struct Level {
@@ -270,6 +271,25 @@ struct Trans2 {
     push(lparen);
   }
 
+  // Whether the words from..to leave a text: a text or a piece of one, a
+  // join, TRIM or CHAR. A fold runs over the codes of its characters.
+  bool givestext(std::int32_t from, std::int32_t to) const {
+    if (to < from) return false;
+    const std::int16_t w = outl[static_cast<std::size_t>(to)];
+    return isselectfamily(w) || isconcat(w) || cwcode(w) == cwcode(trimword) ||
+           cwcode(w) == cwcode(charword);
+  }
+  // Whether an argument of the bracket l (its commas at l.argends) leaves
+  // a text.
+  bool textargument(const Level& l) const {
+    std::int32_t from = l.outpos + 1;
+    for (const std::int32_t e : l.argends) {
+      if (givestext(from, e)) return true;
+      from = e + 1;
+    }
+    return givestext(from, outpos);
+  }
+
   bool wholearrayin(std::int32_t from, std::int32_t to, bool own = false) const {
     return core::wholearrayin(std::span(outl).subspan(static_cast<std::size_t>(from),
                                                       static_cast<std::size_t>(to - from + 1)),
@@ -300,7 +320,7 @@ struct Trans2 {
     std::int32_t end = outpos;
     for (std::size_t a = starts.size(); a-- > 0;) {
       const std::int32_t from = starts[a];
-      if (from <= end && wholearrayin(from, end, true)) {
+      if (from <= end && (wholearrayin(from, end, true) || givestext(from, end))) {
         if (fn == foldmaxloc || fn == foldminloc) throw HandOver{};
         segmentaround(from, end, fn);
       }
@@ -315,9 +335,10 @@ struct Trans2 {
     if (level == 0) fail(trans2missingparen);
     Level& l = cur();
     // MAX and MIN of two arguments one of which runs over arrays (MAX(2, V),
-    // MIN(V + 1, W)) fold a list, whatever kind of bracket they stand in.
+    // MIN(V + 1, W)) or over a text's characters fold a list, whatever kind
+    // of bracket they stand in.
     if ((top() == foldmax || top() == foldmin) && l.mark == 0 && l.commas == 0 &&
-        !l.argends.empty() && wholearrayin(l.outpos + 1, outpos, true))
+        !l.argends.empty() && (wholearrayin(l.outpos + 1, outpos, true) || textargument(l)))
       l.commas = static_cast<int>(l.argends.size());
     if (l.mark != 0) {
       if (!l.symbolseen) {
@@ -367,9 +388,10 @@ struct Trans2 {
     // fold that one value, as SUM does.
     const bool onenumber = istwooperand(under) && outpos > l.outpos && !l.freetext;
     if (l.mark == 0 && !l.anycomma && isfold(under) &&
-        (onenumber || wholearrayin(l.outpos + 1, outpos))) {
-      // A function over all elements of one array: a segment around the
-      // argument that folds the elements with the function.
+        (onenumber || wholearrayin(l.outpos + 1, outpos) || givestext(l.outpos + 1, outpos))) {
+      // A function over all elements of one array, or over the characters
+      // of a text: a segment around the argument that folds the elements
+      // with the function.
       if (outpos >= listroom - 2) fail(trans2full);
       for (std::int32_t k = outpos; k > l.outpos; --k)
         outl[static_cast<std::size_t>(k + 1)] = outl[static_cast<std::size_t>(k)];
@@ -538,7 +560,8 @@ struct Trans2 {
     for (int k = level; k >= 1; --k) {
       Level& l = levels[static_cast<std::size_t>(k)];
       l.symbolseen = true;
-      if (ismaxminsign(l.fnword)) owntext = true;
+      // A fold's texts are its own too: SUM(T, 2) folds T's characters.
+      if (ismaxminsign(l.fnword) || isfold(l.fnword)) owntext = true;
       if (t == 0x40 && !owntext) l.textseen = true;
       if (t == 0x40 && (type & 0x100) != 0 && !owntext) l.fileseen = true;
       if (t == 0x40 && !numbered) l.freetext = true;

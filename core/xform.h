@@ -58,7 +58,8 @@
 // telling which bounds were written: 4 lower, 8 upper (1 and 2 when a comma
 // follows the range); an omitted bound is the placeholder operand 0x7FFF.
 // Segments: SUM, MAX, MIN, MAXLOC and MINLOC of one whole array, or of a
-// range of one (V(1:2), A(2, :)), fold its elements. The argument is
+// range of one (V(1:2), A(2, :)), fold its elements; of a text (a piece,
+// a join, TRIM or CHAR) the codes of its characters. The argument is
 // written between the segment opener (the function word + 0x1F) and the
 // closer 0x801E, which is followed by its distance back to the opener (the
 // linker skips that word); the function word itself is not written. Of a
@@ -66,7 +67,7 @@
 // prefix block and the segment folds its elements: opener, reference,
 // closer, 2; an argument of the list over whole arrays has a segment of
 // its own, with the same function, inside the block (SUM(V, 2) adds all of
-// V's elements and 2). A segment that no array, range or list of its own
+// V's elements and 2), and so has a text. A segment that no array, range or list of its own
 // gives a count folds the one value of its argument (SUM(MAX(V)) is
 // MAX(V), MAXLOC(2 - MIN(V)) is 1).
 // Option statements: the statement word counts as the statement's one

@@ -810,6 +810,35 @@ void freeelement(const SegLevel& s) {
   tmporig[0] = std::min(tmporig[0], top);
 }
 
+// Folds the codes of the characters of text t into the numeric
+// accumulator of level s with fn (plus for SUM), noting the position that
+// MAXLOC and MINLOC find.
+void foldcodes(SegLevel& s, std::uint32_t fn, std::string_view t) {
+  double acc = 0.0;
+  std::int32_t found = 0;
+  const bool greater = fn == xop::max || fn == xop::maxloc;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double c = static_cast<unsigned char>(t[i]);
+    if (fn == xop::plus) {
+      acc += c;
+    } else if (found == 0 || (greater ? c > acc : c < acc)) {
+      acc = c;
+      found = static_cast<std::int32_t>(i) + 1;
+    }
+  }
+  core::z(s.acc) = acc;
+  s.found = found;
+}
+
+// A new cell holding the code of character k of descriptor d's text (its
+// last past the end), 0 when none is free.
+std::int32_t elementcode(std::int32_t d, std::int32_t k) {
+  const std::string t = descrtext(d);
+  if (t.empty()) return newcell(0.0);
+  const auto n = static_cast<std::int32_t>(t.size());
+  return newcell(static_cast<unsigned char>(t[sz(std::clamp(k, 1, n) - 1)]));
+}
+
 // Closes the current segment level at marker 5012: folds the element
 // into the accumulator and goes back for the next element, or pushes the
 // accumulator when the level is done.
@@ -825,7 +854,16 @@ std::int32_t segclose(Eval& e, std::int32_t p) {
   if (!e.missing && el != omitted && el != 0) {
     if (el < 0 && (-el > maxtemps || descrkind[sz(-el)] != DescrKind::string)) return 3044;
     if (el > 0 && !validcell(el)) return 3044;
-    if (idx == 1) {
+    // A text in a numeric fold stands for the codes of its characters: all
+    // of them where no array or range of the fold counts elements (SUM(T),
+    // MAX(TRIM(T))), else the character of the fold's element.
+    const bool codes = el < 0 && s.acc > 0;
+    const bool whole = codes && !s.counted;
+    if (whole) {
+      foldcodes(s, fn, descrtext(-el));
+    } else if (codes && (el = elementcode(-el, idx)) == 0) {
+      return 2002;
+    } else if (idx == 1) {
       if (s.acc < 0) {
         // The first text replaces the accumulator's blank.
         const auto first = static_cast<std::int16_t>(xop::cat + 0x40);
@@ -844,7 +882,7 @@ std::int32_t segclose(Eval& e, std::int32_t p) {
     }
     // The element MAXLOC and MINLOC found: the first, or one that the
     // operator took here (folds inside the element note their own).
-    if (idx == 1 || xeqexpr.maxlocpos == idx) s.found = idx;
+    if (!whole && (idx == 1 || xeqexpr.maxlocpos == idx)) s.found = idx;
   }
   e.missing = false;
   // A numeric fold that no array, range or list of its own gave a count
