@@ -67,9 +67,9 @@
 // prefix block and the segment folds its elements: opener, reference,
 // closer, 2; an argument of the list over whole arrays has a segment of
 // its own, with the same function, inside the block (SUM(V, 2) adds all of
-// V's elements and 2), and so has a text. A segment that no array, range or list of its own
-// gives a count folds the one value of its argument (SUM(MAX(V)) is
-// MAX(V), MAXLOC(2 - MIN(V)) is 1).
+// V's elements and 2), and so has a text. A segment that no array, range
+// or list of its own gives a count folds the one value of its argument
+// (SUM(MAX(V)) is MAX(V), MAXLOC(2 - MIN(V)) is 1).
 // Option statements: the statement word counts as the statement's one
 // operand; the option markers and values inside its bracket are its own
 // and leave the operand count as it was before the bracket.

@@ -300,7 +300,7 @@ int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win:
       if (wdwcur != nullptr && (wdwcur->kind & kind::modeless) != 0) KILLWINDOW(window, -1);
       core::xeqmode &= ~core::runmode::running;
       core::edmode = 10;
-      core::edmark = 1073741823;
+      core::edmark = core::edmarkall;
       return 0;
     }
     if (message == win::WM_CLOSE) {

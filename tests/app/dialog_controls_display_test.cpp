@@ -56,6 +56,12 @@ void press(DisplayUser& u, Window w, KeySym key) {
   u.ready(w, false);
 }
 
+// Return on a dialog, which ends it.
+void confirm(DisplayUser& u, Window w) {
+  u.key(w, {}, XK_Return, false);
+  u.gone(w, "the dialog to go after Return");
+}
+
 // A digit typed into the second field, then Escape: the digit is dropped
 // and the dialog stays, its field showing its value again; the next Escape
 // closes the dialog and stops the run at its statement, so Run shows it
@@ -87,8 +93,7 @@ TEST_F(DialogControls, EscapeDropsTheTypingThenCancelsAndTheNextShowingTakesTheT
     press(u, second, XK_q);
     press(u, second, XK_Tab);
     press(u, second, XK_7);
-    u.key(second, {}, XK_Return, false);
-    u.gone(second, "the dialog to go after Return");
+    confirm(u, second);
     u.ready(main);
     u.quit(main);
   }
@@ -110,8 +115,7 @@ TEST_F(DialogControls, ADialogMadeWhileAnotherWindowIsActiveSelectsItsFieldsText
     const Window main = runscript(u, "a.ost");
     const Window value = dialog(u);
     press(u, value, XK_7);
-    u.key(value, {}, XK_Return, false);
-    u.gone(value, "the dialog to go after Return");
+    confirm(u, value);
     u.focus(main);
     u.quit(main);
   }
@@ -139,8 +143,7 @@ TEST_F(DialogControls, AnUpDownsNumberTakesDigitsAndArrowKeysAndOkHandsThemOver)
     u.ready(dialog, false);
     u.type(dialog, strokes({XK_4, XK_0, XK_Up, XK_Tab, XK_2, XK_0, XK_0, XK_Down, XK_Tab, XK_Up}),
            kPace, false);
-    u.key(dialog, {}, XK_Return, false);
-    u.gone(dialog, "the dialog to go after Return");
+    confirm(u, dialog);
     u.ready(main);
     u.quit(main);
   }
