@@ -165,7 +165,8 @@ class Gen {
         rng9(seed ^ 0x5eed9u),
         rng10(seed ^ 0x5eedau),
         rng11(seed ^ 0x5eedbu),
-        rng12(seed ^ 0x5eedcu) {
+        rng12(seed ^ 0x5eedcu),
+        rng13(seed ^ 0x5eeddu) {
     out.seed = seed;
   }
   Script make(bool textsonly = false);
@@ -201,6 +202,8 @@ class Gen {
   std::mt19937 rng11;
   // (And the pieces such folds cut at each element from a twelfth.)
   std::mt19937 rng12;
+  // (And the texts such folds read whole, from a thirteenth.)
+  std::mt19937 rng13;
   std::mt19937* draw = &rng;
   Script out;
   int n = 4;  // the length of every array
@@ -1737,10 +1740,9 @@ void Gen::outside() {
 void Gen::nothingstored() {
   const std::string past = std::to_string(n + 1 + pick(3));
   out.stopkey = "xeq3028";
-  const std::vector<std::string> forms = {"QE = X($+" + past + ") + FI(0)",
-                                          "QE = Y($ + FI(" + past + "))",
-                                          "QE = X($+" + past + ") + 1",
-                                          "IF (X($+" + past + ") + FI(1) > 0) QE = 1"};
+  const std::vector<std::string> forms = {
+      "QE = X($+" + past + ") + FI(0)", "QE = Y($ + FI(" + past + "))",
+      "QE = X($+" + past + ") + 1", "IF (X($+" + past + ") + FI(1) > 0) QE = 1"};
   stopindex = static_cast<int>(lines.size());
   put(any(forms));
   kinds.push_back("stop: an assignment whose passes end before its first store");
@@ -1754,16 +1756,14 @@ void Gen::pastend() {
   struct Failing {
     std::string text, key;
   };
-  const std::vector<Failing> forms = {{"SE = T(FI(" + past + "))", "xeq3006"},
-                                      {"SE = T(FI(" + past + ")) // 'x'", "xeq3006"},
-                                      {"QE = ICHAR(T(FI(" + past + ")))", "xeq3006"},
-                                      {"QE = ICHAR(T(FI(" + std::to_string(tlen) + ") + 1))",
-                                       "xeq3006"},
-                                      {"T(FI(" + past + ")) = 'x'", "xeq3006"},
-                                      {"SE = T(" + past + ":FI(" + past + "))", "xeq3045"},
-                                      {"T(FI(" + std::to_string(tlen) + "):FI(" + past +
-                                           ")) = 'xy'",
-                                       "xeq3045"}};
+  const std::vector<Failing> forms = {
+      {"SE = T(FI(" + past + "))", "xeq3006"},
+      {"SE = T(FI(" + past + ")) // 'x'", "xeq3006"},
+      {"QE = ICHAR(T(FI(" + past + ")))", "xeq3006"},
+      {"QE = ICHAR(T(FI(" + std::to_string(tlen) + ") + 1))", "xeq3006"},
+      {"T(FI(" + past + ")) = 'x'", "xeq3006"},
+      {"SE = T(" + past + ":FI(" + past + "))", "xeq3045"},
+      {"T(FI(" + std::to_string(tlen) + "):FI(" + past + ")) = 'xy'", "xeq3045"}};
   const Failing& f = any(forms);
   out.stopkey = f.key;
   if (chance(40)) {
@@ -2531,16 +2531,15 @@ std::string Gen::heldvalues(int i) {
   if (record) {
     // (The record is declared where the FUNCTION, compiled first, names it.)
     const std::string r = tail(i, "WR");
-    routines.insert(routines.end(),
-                    {"FUNCTION " + f + "()", "  CHARACTER " + r + "*8",
-                     "  " + r + " = STRUCT(I2=A, I4=KI)", "  " + f + " = " + std::to_string(k),
-                     "END"});
+    routines.insert(routines.end(), {"FUNCTION " + f + "()", "  CHARACTER " + r + "*8",
+                                     "  " + r + " = STRUCT(I2=A, I4=KI)",
+                                     "  " + f + " = " + std::to_string(k), "END"});
     value = k;
   } else {
-    routines.insert(routines.end(),
-                    {"FUNCTION " + f + "()",
-                     "  " + f + " = XEQ('" + tail(i, "WQ") + " = " + std::to_string(k) + " + A')",
-                     "END"});
+    routines.insert(
+        routines.end(),
+        {"FUNCTION " + f + "()",
+         "  " + f + " = XEQ('" + tail(i, "WQ") + " = " + std::to_string(k) + " + A')", "END"});
     value = k + scalars.at("A");
   }
   const std::string what = record ? "a FUNCTION writing a record" : "a FUNCTION running an XEQ";
@@ -2735,6 +2734,41 @@ std::string Gen::textfold(int i) {
         }
       }
     }();
+    // Texts read whole: ICHAR of a text at the fold's element (its last
+    // character past its end), a fold of a text's codes, a fold of one
+    // number.
+    const auto whole = static_cast<int>(rng13() % 100u);
+    if (whole < 20) {
+      std::vector<double> codes;
+      for (const char c : t) codes.push_back(static_cast<unsigned char>(c));
+      switch (whole % 4) {
+        case 0: {
+          kind += " ICHAR(text at the element)";
+          std::vector<double> each;
+          for (int j = 1; j <= m; ++j)
+            each.push_back(codes[static_cast<std::size_t>(std::min<int>(j, t.size()) - 1)]);
+          return {"ICHAR(T)", each};
+        }
+        case 1: {
+          const std::string f = whole % 8 == 1 ? "SUM" : "MAX";
+          kind += " " + f + "(T)";
+          return {f + "(T)", std::vector<double>(static_cast<std::size_t>(m), fold(f, codes))};
+        }
+        case 2: {
+          kind += " MIN(TRIM(S), 1)";
+          std::vector<double> sc;
+          for (const char c : st.substr(0, static_cast<std::size_t>(trimmed(st))))
+            sc.push_back(static_cast<unsigned char>(c));
+          sc.push_back(1);
+          return {"MIN(TRIM(S), 1)",
+                  std::vector<double>(static_cast<std::size_t>(m), fold("MIN", sc))};
+        }
+        default:
+          kind += " MAX(ICHAR(TRIM(S)))";
+          return {"MAX(ICHAR(TRIM(S)))", std::vector<double>(static_cast<std::size_t>(m),
+                                                             static_cast<unsigned char>(st[0]))};
+      }
+    }
     if (!text.empty()) return {text, std::vector<double>(static_cast<std::size_t>(m), value)};
     // Pieces at the elements of K<i>, inside T's letters.
     std::vector<double> each;
