@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numeric/zarrays.h"
 
@@ -12,64 +13,19 @@ namespace {
 // The constant that the cubic's trigonometric form uses.
 constexpr double pi = 3.14159265358979;
 
-// Each solver returns how many of its roots (from the first) are roots of
-// the polynomial itself, to be polished.
-std::int32_t quadratic(std::array<double, 4>& w) {
-  const double c0 = w[0], c1 = w[1], c2 = w[2];
-  const double disc = c1 * c1 - 4.0 * c0 * c2;
-  if (disc < 0.0) {
-    w[0] = 0;
-    return 0;
-  }
-  const double s = c1 >= 0.0 ? 1.0 : -1.0;
-  const double q = -(c1 + s * std::sqrt(disc)) / 2.0;
-  w[0] = 2;
-  if (q == 0.0) {
-    // c1 and c2 are both 0: x squared is 0.
-    w[1] = w[2] = 0.0;
-    return 2;
-  }
-  w[1] = q / c0;
-  w[2] = c2 / q;
-  return 2;
-}
+// Inside these bounds (powers of two of the coefficients and of the
+// roots' size) no product of the closed form or of the polynomial's value
+// comes near overflow or underflow, and the polynomial is solved as it
+// stands; outside them it is solved scaled by powers of two.
+constexpr int safecoefficient = 256;
+constexpr int saferoot = 128;
 
-std::int32_t cubic(std::array<double, 4>& w) {
-  const double a = w[1] / w[0], b = w[2] / w[0], c = w[3] / w[0];
-  const double p = (3.0 * b - a * a) / 3.0;
-  const double q = 2.0 * a * a * a / 27.0 + c - a * b / 3.0;
-  const double d = (q / 2.0) * (q / 2.0) + (p / 3.0) * (p / 3.0) * (p / 3.0);
-  if (d >= 0.0) {
-    const double s = std::sqrt(d);
-    const double u = std::cbrt(s - q / 2.0), v = -std::cbrt(s + q / 2.0);
-    w[1] = u + v - a / 3.0;
-    w[0] = 1;
-    // D has the dimension of a root to the sixth power: the threshold is
-    // taken relative to that size, so that scaling x changes no count. An
-    // exact 0 (a triple root at 0 included) is always a double root.
-    const double size6 = std::max({a * a * a * a * a * a, std::abs(b * b * b), c * c});
-    if (d == 0.0 || d < rootthreshold * size6) {
-      // Counted as a double root: where the polynomial comes nearest to
-      // 0, which need not be a root of it, so it is left as it is.
-      w[2] = w[3] = -((u + v) / 2.0 + a / 3.0);
-      w[0] = 3;
-    }
-    return 1;
-  }
-  const double r = std::sqrt(std::abs(p) / 3.0);
-  const double phi = std::acos(std::clamp(-(q / 2.0) / (r * r * r), -1.0, 1.0));
-  w[1] = 2.0 * r * std::cos(phi / 3.0) - a / 3.0;
-  w[2] = -(a / 3.0 + 2.0 * r * std::cos((phi - pi) / 3.0));
-  w[3] = -(a / 3.0 + 2.0 * r * std::cos((phi + pi) / 3.0));
-  w[0] = 3;
-  return 3;
-}
+constexpr double epsilon = std::numeric_limits<double>::epsilon();
 
-// The closed form loses digits when the roots differ by orders of
-// magnitude (a small root comes out of the difference of two large
-// cube roots). Newton steps on the polynomial itself win them back; a
-// step is kept only while it makes the residual smaller, so no root
-// comes out worse than the closed form gave it.
+// Newton steps on the polynomial c(0..degree) from x. The closed form
+// loses digits when the roots differ by orders of magnitude; a step is
+// kept only while it makes the residual smaller, so no root comes out
+// worse than it went in.
 void polish(const std::array<double, 4>& c, std::int32_t degree, double& x) {
   const auto value = [&](double t, double& slope) {
     double v = c[0];
@@ -93,6 +49,129 @@ void polish(const std::array<double, 4>& c, std::int32_t degree, double& x) {
   }
 }
 
+// w(0..2) = c0 x^2 + c1 x + c2: its roots into w(1..2), polished.
+void quadratic(std::array<double, 4>& w) {
+  const std::array<double, 4> poly = w;
+  const double c0 = w[0], c1 = w[1], c2 = w[2];
+  const double disc = c1 * c1 - 4.0 * c0 * c2;
+  if (disc < 0.0) {
+    w[0] = 0;
+    return;
+  }
+  const double s = c1 >= 0.0 ? 1.0 : -1.0;
+  const double q = -(c1 + s * std::sqrt(disc)) / 2.0;
+  w[0] = 2;
+  if (q == 0.0) {
+    // c1 and c2 are both 0: x squared is 0.
+    w[1] = w[2] = 0.0;
+    return;
+  }
+  w[1] = q / c0;
+  w[2] = c2 / q;
+  polish(poly, 2, w[1]);
+  polish(poly, 2, w[2]);
+}
+
+// x^3 + a x^2 + b x + c divided by x - r (r a root): x^2 + b1 x + b0.
+// Their product b0 is -c / r; b1 is taken from the top (a + r) or from the
+// bottom ((b0 - b) / r), whichever cancels less: the top for a small root,
+// the bottom for a large one.
+void deflate(double a, double b, double c, double r, double& b1, double& b0) {
+  if (r == 0.0) {
+    b1 = a;
+    b0 = b;
+    return;
+  }
+  b0 = -c / r;
+  const bool fromtop = (std::abs(a) + std::abs(r)) * std::abs(r) <= std::abs(b0) + std::abs(b);
+  b1 = fromtop ? a + r : (b0 - b) / r;
+}
+
+// w(0..3) = c0 x^3 + c1 x^2 + c2 x + c3. The closed form gives the root of
+// largest magnitude (its only real one when its discriminant is not
+// negative); polished, it divides the cubic, and the quadratic left gives
+// the other two. The closed form alone takes a small root from the
+// difference of large numbers, and its discriminant is below its own
+// rounding when one root is far from the other two.
+void cubic(std::array<double, 4>& w) {
+  const std::array<double, 4> poly = w;
+  const double a = w[1] / w[0], b = w[2] / w[0], c = w[3] / w[0];
+  const double p = (3.0 * b - a * a) / 3.0;
+  const double q = 2.0 * a * a * a / 27.0 + c - a * b / 3.0;
+  const double d = (q / 2.0) * (q / 2.0) + (p / 3.0) * (p / 3.0) * (p / 3.0);
+  std::array<double, 3> x{};
+  std::size_t big = 0;
+  if (d >= 0.0) {
+    const double s = std::sqrt(d);
+    const double u = std::cbrt(s - q / 2.0), v = -std::cbrt(s + q / 2.0);
+    x[0] = u + v - a / 3.0;
+  } else {
+    const double r = std::sqrt(std::abs(p) / 3.0);
+    const double phi = std::acos(std::clamp(-(q / 2.0) / (r * r * r), -1.0, 1.0));
+    x[0] = 2.0 * r * std::cos(phi / 3.0) - a / 3.0;
+    x[1] = -(a / 3.0 + 2.0 * r * std::cos((phi - pi) / 3.0));
+    x[2] = -(a / 3.0 + 2.0 * r * std::cos((phi + pi) / 3.0));
+    for (std::size_t k = 1; k < 3; ++k)
+      if (std::abs(x[k]) > std::abs(x[big])) big = k;
+  }
+  double r = x[big];
+  polish(poly, 3, r);
+  x[big] = r;
+  double b1 = 0.0, b0 = 0.0;
+  deflate(a, b, c, r, b1, b0);
+  // The other two places, in the closed form's order.
+  const std::size_t i = big == 0 ? 1 : 0, k = big == 2 ? 1 : 2;
+  const double disc = b1 * b1 - 4.0 * b0;
+  // A discriminant below its own rounding is that of a double root.
+  const bool rounding = std::abs(disc) <= 4.0 * epsilon * (b1 * b1 + 4.0 * std::abs(b0));
+  w[0] = 3;
+  if (disc > 0.0 && !rounding) {
+    const double sign = b1 >= 0.0 ? 1.0 : -1.0;
+    double y1 = -(b1 + sign * std::sqrt(disc)) / 2.0;
+    double y2 = b0 / y1;
+    polish(poly, 3, y1);
+    polish(poly, 3, y2);
+    if ((x[i] <= x[k]) != (y1 <= y2)) std::swap(y1, y2);
+    x[i] = y1;
+    x[k] = y2;
+  } else {
+    // A pair of complex roots, or a double root. The cubic's discriminant
+    // is made of its parts: with the pair's discriminant disc and
+    // (r - r2)(r - r3) = r^2 + b1 r + b0, D = -disc (r^2 + b1 r + b0)^2 / 108.
+    // D has the dimension of a root to the sixth power: the threshold is
+    // taken relative to that size, so that scaling x changes no count. An
+    // exact 0 (a triple root at 0 included) is always a double root.
+    const double span = r * r + b1 * r + b0;
+    const double cubicd = rounding ? 0.0 : -disc * span * span / 108.0;
+    const double size6 = std::max({a * a * a * a * a * a, std::abs(b * b * b), c * c});
+    if (cubicd == 0.0 || cubicd < rootthreshold * size6) {
+      // Counted as a double root: where the pair's real part lies, which
+      // need not be a root of the cubic, so it is left as it is.
+      x[i] = x[k] = -b1 / 2.0;
+    } else {
+      w[0] = 1;
+      x[0] = r;
+    }
+  }
+  std::copy(x.begin(), x.end(), w.begin() + 1);
+}
+
+// The power of two nearest below the largest root's size bound: the
+// largest of (|ck| / |c0|)^(1/k), from the exponents alone.
+int rootexponent(const std::array<double, 4>& c, std::int32_t degree) {
+  const int top = std::ilogb(c[0]);
+  int most = std::numeric_limits<int>::min();
+  for (std::int32_t k = 1; k <= degree; ++k) {
+    const double ck = c[static_cast<std::size_t>(k)];
+    if (ck == 0.0) continue;
+    const int e = std::ilogb(ck) - top;
+    // rounded down, also below 0
+    const int s = e >= 0 ? e / k : -((-e + k - 1) / k);
+    most = std::max(most, s);
+  }
+  return most == std::numeric_limits<int>::min() ? 0 : most;
+}
+
 }  // namespace
 
 void CUBICROOTS(std::array<double, 4>& w, std::int32_t degree) {
@@ -100,9 +179,44 @@ void CUBICROOTS(std::array<double, 4>& w, std::int32_t degree) {
     w[0] = -1;
     return;
   }
-  const std::array<double, 4> coefficients = w;
-  const std::int32_t roots = degree == 2 ? quadratic(w) : cubic(w);
-  for (std::int32_t k = 1; k <= roots; ++k) polish(coefficients, degree, w[static_cast<std::size_t>(k)]);
+  const std::array<double, 4> given = w;
+  // Coefficients and roots far from 1 are solved for x = 2^shift y with the
+  // coefficients times 2^lift: exact, and a polynomial inside the bounds is
+  // left as it is, so that its roots keep every bit.
+  int shift = 0, lift = 0;
+  const bool finite =
+      std::all_of(w.begin(), w.begin() + degree + 1, [](double v) { return std::isfinite(v); });
+  if (finite) {
+    const int root = rootexponent(w, degree);
+    bool inside = std::abs(root) <= saferoot;
+    for (std::int32_t k = 0; k <= degree; ++k) {
+      const double ck = w[static_cast<std::size_t>(k)];
+      if (ck != 0.0 && std::abs(std::ilogb(ck)) > safecoefficient) inside = false;
+    }
+    if (!inside) {
+      shift = root;
+      lift = -std::ilogb(w[0]);
+      for (std::int32_t k = 0; k <= degree; ++k)
+        w[static_cast<std::size_t>(k)] =
+            std::ldexp(w[static_cast<std::size_t>(k)], lift - k * shift);
+    }
+  }
+  const double last = w[static_cast<std::size_t>(degree)];
+  if (degree == 2) {
+    quadratic(w);
+  } else {
+    cubic(w);
+  }
+  const auto count = static_cast<std::int32_t>(w[0]);
+  for (std::int32_t k = 1; k <= count; ++k)
+    w[static_cast<std::size_t>(k)] = std::ldexp(w[static_cast<std::size_t>(k)], shift);
+  // A quadratic's small root whose constant term fell below the normal
+  // numbers when scaled: from the product of the roots as given.
+  if (degree == 2 && count == 2 && given[2] != 0.0 &&
+      std::abs(last) < std::numeric_limits<double>::min() && w[1] != 0.0) {
+    const double product = given[2] / given[0];
+    if (std::isnormal(product)) w[2] = product / w[1];
+  }
 }
 
 double ROOTSFN(std::span<const std::int32_t> operands) {

@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "exec/headless_run.h"
+#include "ide/builtins_install.h"
+#include "numeric/builtins_install.h"
 #include "numeric/roots.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -91,6 +102,236 @@ TEST(Cubicroots, OtherDegreesHaveNoRoots) {
   std::array<double, 4> w = {1, 2, 0, 0};
   CUBICROOTS(w, 1);
   EXPECT_EQ(w[0], -1);
+}
+
+// The exact root of the polynomial c(0..degree) as it stands in doubles,
+// by Newton steps in long double from a root nearby.
+long double exactroot(const std::array<double, 4>& c, int degree, long double x) {
+  for (int step = 0; step < 100; ++step) {
+    long double v = c[0], slope = 0.0L;
+    for (int k = 1; k <= degree; ++k) {
+      slope = slope * x + v;
+      v = v * x + c[static_cast<std::size_t>(k)];
+    }
+    if (slope == 0.0L) break;
+    const long double next = x - v / slope;
+    if (next == x) break;
+    x = next;
+  }
+  return x;
+}
+
+// Solves c, whose real roots are near `roots` (a percent or more apart),
+// and says what is wrong: a count other than theirs, or a root further
+// than 1E-12 of its size from the exact root of c.
+std::string solvedwrong(const std::array<double, 4>& c, int degree, std::vector<double> roots) {
+  std::array<double, 4> w = c;
+  CUBICROOTS(w, degree);
+  std::ostringstream what;
+  what.precision(17);
+  if (w[0] != static_cast<double>(roots.size())) {
+    what << "count " << w[0];
+  } else {
+    std::vector<double> got(w.begin() + 1,
+                            w.begin() + 1 + static_cast<std::ptrdiff_t>(roots.size()));
+    std::sort(got.begin(), got.end());
+    std::sort(roots.begin(), roots.end());
+    for (std::size_t k = 0; k < roots.size(); ++k) {
+      const long double exact = exactroot(c, degree, roots[k]);
+      if (std::fabs(static_cast<long double>(got[k]) - exact) > 1e-12L * std::fabs(exact))
+        what << "root " << got[k] << " for " << static_cast<double>(exact) << "; ";
+    }
+  }
+  if (what.str().empty()) return "";
+  what << " coefficients";
+  for (int k = 0; k <= degree; ++k) what << " " << c[static_cast<std::size_t>(k)];
+  return what.str();
+}
+
+// Nonzero numbers of random sign whose logarithm is uniform between lo and
+// hi (decades), at least a percent apart from each other.
+std::vector<double> spreadroots(std::mt19937_64& random, int count, double lo, double hi) {
+  std::uniform_real_distribution<double> decade(lo, hi);
+  std::vector<double> r;
+  while (static_cast<int>(r.size()) < count) {
+    const double x = std::pow(10.0, decade(random)) * ((random() & 1) != 0 ? -1.0 : 1.0);
+    if (std::none_of(r.begin(), r.end(), [&](double y) { return std::abs(x / y - 1.0) < 0.01; }))
+      r.push_back(x);
+  }
+  return r;
+}
+
+TEST(Cubicroots, RandomCubicsGiveEveryRootToTwelveDigits) {
+  // Real roots of 1E-8 to 1E8 in size, either sign, any two a percent or
+  // more apart; also all three moved by a power of two far from 1, with
+  // a leading coefficient far from 1 (roots below 1E-80 and above 1E80).
+  numeric::reset_roots();
+  std::mt19937_64 random(114001);
+  std::uniform_int_distribution<int> power(-260, 260), lead(-40, 40);
+  int wrong = 0;
+  for (int n = 0; n < 1200; ++n) {
+    std::vector<double> r = spreadroots(random, 3, -8, 8);
+    double c0 = 0.5 + std::uniform_real_distribution<double>(0.0, 1.5)(random);
+    if (n >= 400) {
+      const int p = power(random);
+      for (double& x : r) x = std::ldexp(x, p);
+      c0 = std::ldexp(c0, lead(random));
+    }
+    const std::array<double, 4> c = {c0, -c0 * (r[0] + r[1] + r[2]),
+                                     c0 * (r[0] * r[1] + r[0] * r[2] + r[1] * r[2]),
+                                     -c0 * r[0] * r[1] * r[2]};
+    const std::string what = solvedwrong(c, 3, r);
+    if (!what.empty() && ++wrong <= 5) ADD_FAILURE() << "cubic " << n << ": " << what;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Cubicroots, RandomParabolasGiveEveryRootToTwelveDigits) {
+  // Roots of 1E-150 to 1E150, coefficients up to 2^(+-300) beside them.
+  numeric::reset_roots();
+  std::mt19937_64 random(114002);
+  std::uniform_int_distribution<int> lead(-300, 300);
+  int wrong = 0;
+  for (int n = 0; n < 1000; ++n) {
+    const std::vector<double> r = spreadroots(random, 2, -150, 150);
+    const double c0 = std::ldexp(1.0 + std::uniform_real_distribution<double>(0.0, 1.0)(random),
+                                 n < 200 ? 0 : lead(random));
+    const std::array<double, 4> c = {c0, -c0 * (r[0] + r[1]), c0 * r[0] * r[1], 0.0};
+    if (!std::isnormal(c[2]) || !std::isfinite(c[1])) continue;
+    const std::string what = solvedwrong(c, 2, r);
+    if (!what.empty() && ++wrong <= 5) ADD_FAILURE() << "parabola " << n << ": " << what;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Cubicroots, ScaledByPowersOfTwoTheRootsKeepEveryBit) {
+  // Far from 1 the polynomial is solved scaled: p(x / 2^k) has the roots of
+  // p times 2^k, bit for bit, and where no scaling is needed, nothing
+  // changes either.
+  numeric::reset_roots();
+  const std::array<double, 4> polys[] = {
+      {1, -6, 11, -6}, {2, -4, -22, 24}, {1, -1000000.003, 3000.000002, -2}, {3, 0.5, -7, 0.25}};
+  for (const auto& p : polys) {
+    std::array<double, 4> base = p;
+    CUBICROOTS(base, 3);
+    ASSERT_EQ(base[0], 3);
+    for (const int k : {-330, -200, -130, 130, 200, 330}) {
+      std::array<double, 4> w{};
+      for (int j = 0; j < 4; ++j)
+        w[static_cast<std::size_t>(j)] = std::ldexp(p[static_cast<std::size_t>(j)], j * k);
+      CUBICROOTS(w, 3);
+      ASSERT_EQ(w[0], 3) << p[1] << " " << k;
+      for (int j = 1; j <= 3; ++j)
+        EXPECT_EQ(w[static_cast<std::size_t>(j)], std::ldexp(base[static_cast<std::size_t>(j)], k))
+            << p[1] << " " << k;
+    }
+  }
+  // x^2 - 1E200 x + 1E200 overflowed on the way; 1E-200 (x + 1)(x + 2)
+  // lost its discriminant below the smallest number.
+  std::array<double, 4> w = {1, -1e200, 1e200, 0};
+  CUBICROOTS(w, 2);
+  EXPECT_EQ(w[0], 2);
+  EXPECT_EQ(w[1], 1e200);
+  EXPECT_DOUBLE_EQ(w[2], 1);
+  w = {1e-200, 3e-200, 2e-200, 0};
+  CUBICROOTS(w, 2);
+  EXPECT_EQ(w[0], 2);
+  EXPECT_DOUBLE_EQ(w[1], -2);
+  EXPECT_DOUBLE_EQ(w[2], -1);
+}
+
+TEST(Cubicroots, ClusteredRootsKeepTheirCount) {
+  // (x - 0.1)^3 and three roots d apart around 0.1 and 1000: three each;
+  // a double root lifted beyond the threshold: one.
+  numeric::reset_roots();
+  for (const double s : {0.1, 1000.0}) {
+    for (const double d : {0.0, 1e-9, 1e-6, 1e-4, 1e-2}) {
+      const double a = s - d * s, b = s, c = s + d * s;
+      std::array<double, 4> w = {1, -(a + b + c), a * b + a * c + b * c, -a * b * c};
+      CUBICROOTS(w, 3);
+      ASSERT_EQ(w[0], 3) << s << " " << d;
+      for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(w[static_cast<std::size_t>(k)], s, (1.5 * d + 1e-5) * s) << s << " " << d;
+    }
+  }
+}
+
+// INTPOL's inverse search over tables of a parabola: Find gives the
+// crossing nearest to Xi, on intervals whose cubic is the parabola (its
+// third coefficient rounding beside the second).
+TEST(IntpolFind, RandomParabolasGiveTheNearestCrossing) {
+  std::mt19937_64 random(114003);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  constexpr int points = 16, cases = 150;
+  struct Case {
+    double x0, h, a, p, q, v, xi, expected;
+  };
+  std::vector<Case> all;
+  std::ostringstream script;
+  script.precision(17);
+  script << "DIMENSION X(" << points << "), Y(4, " << points << "), X0(" << cases << "), H("
+         << cases << "), PA(" << cases << "), PP(" << cases << "), PQ(" << cases << "), V(" << cases
+         << "), XI(" << cases << "), F(" << cases << ")\n";
+  while (static_cast<int>(all.size()) < cases) {
+    Case k{};
+    k.h = std::pow(10.0, -3.0 + 6.0 * unit(random));
+    k.x0 = (unit(random) - 0.5) * 20.0 * k.h;
+    k.a = std::pow(10.0, -3.0 + 6.0 * unit(random)) * ((random() & 1) != 0 ? -1.0 : 1.0);
+    // the vertex between points 6 and 11, both crossings between 4 and 13
+    // (where the slopes of the table are those of the parabola)
+    k.p = k.x0 + k.h * (5.0 + 5.0 * unit(random));
+    const double room = std::min(k.p - (k.x0 + 3.0 * k.h), k.x0 + 12.0 * k.h - k.p);
+    const double d = k.h / 2.0 + (room - k.h / 2.0) * unit(random);
+    k.q = (unit(random) - 0.5) * 10.0 * std::abs(k.a) * k.h * k.h;
+    k.v = k.q + k.a * d * d;
+    k.xi = k.x0 + 15.0 * k.h * unit(random);
+    const long double dd = std::sqrt((static_cast<long double>(k.v) - k.q) / k.a);
+    const long double lo = k.p - dd, hi = k.p + dd;
+    if (std::fabs(std::fabs(k.xi - lo) - std::fabs(k.xi - hi)) < 1e-3L * k.h) continue;
+    k.expected = static_cast<double>(std::fabs(k.xi - lo) < std::fabs(k.xi - hi) ? lo : hi);
+    all.push_back(k);
+    const auto c = all.size();
+    script << "X0(" << c << ") = " << k.x0 << "\nH(" << c << ") = " << k.h << "\nPA(" << c
+           << ") = " << k.a << "\nPP(" << c << ") = " << k.p << "\nPQ(" << c << ") = " << k.q
+           << "\nV(" << c << ") = " << k.v << "\nXI(" << c << ") = " << k.xi << "\n";
+  }
+  script << "DO KC = 1, " << cases << "\n"
+         << "  Y = 0\n"
+         << "  DO I = 1, " << points << "\n"
+         << "    X(I) = X0(KC) + (I - 1) * H(KC)\n"
+         << "    Y(I) = PA(KC) * (X(I) - PP(KC)) ^ 2 + PQ(KC)\n"
+         << "  ENDDO\n"
+         << "  Z = INTPOL(Init, Xi=0, XVector=X, YVector=Y)\n"
+         << "  VV = V(KC)\n"
+         << "  XX = XI(KC)\n"
+         << "  F(KC) = INTPOL(Find=VV, Xi=XX, XVector=X, YVector=Y)\n"
+         << "ENDDO\n"
+         << "END\n";
+  testsupport::TempDir dir;
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  ide::install_all_builtins();
+  exec::reset_all();
+  numeric::reset_numeric();
+  exec::prepare_run((testsupport::source_dir() / "data" / "Ostrel.hlp").string());
+  const std::string out = exec::run_script(script.str());
+  exec::reset_all();
+  std::filesystem::current_path(cwd);
+  ASSERT_NE(out.find("stop=-1"), std::string::npos) << out.substr(out.find("stop="));
+  const std::size_t at = out.find("\nF=(");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream found(out.substr(at + 4));
+  int wrong = 0;
+  for (int n = 0; n < cases; ++n) {
+    double f = 0.0;
+    char comma = 0;
+    found >> f >> comma;
+    const Case& k = all[static_cast<std::size_t>(n)];
+    if (std::abs(f - k.expected) > 1e-10 * 15.0 * k.h && ++wrong <= 5)
+      ADD_FAILURE() << "case " << n + 1 << ": " << f << " for " << k.expected << " (Xi " << k.xi
+                    << ", vertex " << k.p << ", h " << k.h << ")";
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
