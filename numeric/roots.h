@@ -17,7 +17,11 @@ inline double rootthreshold = 1.0E-10;
 
 // w(0..degree) holds the coefficients, highest power first (degree 2 or
 // 3). On return w(0) is the root count (-1 when the leading coefficient is
-// 0 or the degree is neither) and w(1..count) the roots, unsorted.
+// 0 or the degree is neither) and w(1..count) the roots, unsorted. A cubic
+// gives the closed form's root of largest magnitude, and the other two
+// from the quadratic that it leaves; every real root is polished by Newton
+// steps. Coefficients or roots far from 1 are solved scaled by powers of
+// two.
 void CUBICROOTS(std::array<double, 4>& w, std::int32_t degree);
 
 // ROOTS(C, R) or ROOTS(C, R, threshold) with the operands as symbols: the
