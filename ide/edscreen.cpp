@@ -60,6 +60,8 @@ void PARTSCREENINTERNAL(std::int32_t first, std::int32_t last, std::int32_t sel)
   std::int32_t before = from - 1;
   core::FEDNXT(nullptr, &before);
   std::array<char, 256> line{};
+  // The rows' background as the user chose it.
+  const std::int32_t paper = colnum(8);
   for (std::int32_t l = from; l <= to; ++l) {
     if (l <= core::nedlines) {
       std::span<char> s(line);
@@ -69,12 +71,12 @@ void PARTSCREENINTERNAL(std::int32_t first, std::int32_t last, std::int32_t sel)
     }
     const bool sel6 = sel > 0 && selected(l);
     // A line the compiler could not take stands on colour 20.
-    colnum(8) = l > 1 && untakenline(l) ? 20 : 15;
+    colnum(8) = l > 1 && untakenline(l) ? 20 : paper;
     setclass(sel6 ? 6 : 4);
     std::int32_t slot = 0;
     WRITETEXT(std::string_view(line.data(), line.size()), edwidth, edleftcol,
               l - edfirstline + edtoprow, slot, sel6 ? -6 : 1);
-    colnum(8) = 15;
+    colnum(8) = paper;
     blankbeside(l - edfirstline + edtoprow);
   }
   core::edmark = edfirstline;

@@ -91,7 +91,10 @@ void KEYPRESSED(std::int32_t& kind, std::int32_t key, std::int32_t lparam) {
   keylparam = lparam;
   const std::int32_t mask = io::GETKEYSTATES();
   core::keyrec[2] = static_cast<std::uint8_t>(mask & 0xFF);
-  core::keyrec[0] = 0;
+  // A key's own up leaves its character: the three messages of a stroke
+  // handled in one go (a pause handles every waiting message at once) must
+  // leave the key for the run's loop test.
+  if (kind != 2 || keydownpending) core::keyrec[0] = 0;
   const std::int32_t scan = (lparam >> 16) & 0xFF;
   const std::int32_t cls = scanclassof(scan);
   switch (kind) {

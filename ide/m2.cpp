@@ -209,7 +209,13 @@ void endwait() {
 }
 
 void startclock() {
-  if (cputoggle && (core::xeqmode & running) == 0) io::REALTIME(0, 0);
+  if (cputoggle() && (core::xeqmode & running) == 0) io::REALTIME(0, 0);
+}
+
+// With the CPU-time switch on, the time the run or step took, after the
+// status bar told how it ended.
+void showclock() {
+  if (cputoggle()) io::REALTIME(1, 0);
 }
 
 // A script asked for another script: it is closed, the other one becomes
@@ -560,7 +566,10 @@ Step stoppedstep() {
     jumplabel();
     return Step::loop;
   }
-  if ((core::xeqmode & suspended) == 0) runends();
+  if ((core::xeqmode & suspended) == 0) {
+    runends();
+    showclock();
+  }
   if ((runflags() & rf::compileerror) != 0) compilestop = true;
   if ((core::xeqmode & suspended) != 0) {
     // The editor shows the statement whose table the run waits at, as it
@@ -635,9 +644,9 @@ void handle(Step s) {
         s = afterstep();
         break;
       case Step::stepend:
-        if (cputoggle) io::REALTIME(1, 0);
         // (A run that went on after the dialog it waited for closed.)
         if ((core::xeqmode & suspended) == 0) runends();
+        showclock();
         core::xeqmode &= ~suspended;
         field(ed::handline) = core::xeqline;
         s = Step::finish;
@@ -647,7 +656,7 @@ void handle(Step s) {
         break;
       case Step::loop:
         core::xeqmode |= running | compiled;
-        if (cputoggle) io::REALTIME(0, 0);
+        if (cputoggle()) io::REALTIME(0, 0);
         s = Step::run;
         break;
       case Step::run:

@@ -5,6 +5,7 @@
 
 #include "core/editbuffer.h"
 #include "core/stores.h"
+#include "exec/optdispatch.h"
 #include "toolkit/bitmaps.h"
 #include "toolkit/colours.h"
 #include "toolkit/records.h"
@@ -164,7 +165,7 @@ void settip(int i, std::string_view tip) {
                                static_cast<int>(tip.size()), nullptr);
 }
 
-std::uint32_t cpucheck() { return cputoggle ? 1U : 0U; }
+std::uint32_t cpucheck() { return cputoggle() ? 1U : 0U; }
 
 void undoredo() {
   const bool undo = core::c1logtop != core::c1logbase;
@@ -207,6 +208,8 @@ void fkeys(std::int32_t n) {
 }
 
 }  // namespace
+
+bool cputoggle() { return (exec::realtimeflags & 1) != 0; }
 
 void MENUTOOL() {
   fillmenu(filemenu, filerows);
@@ -267,7 +270,7 @@ void MENUTOOLONOFF(std::string_view mode, std::int32_t n) {
   } else if (mode == "UR") {
     undoredo();
   } else if (mode == "t0") {
-    cputoggle = !cputoggle;
+    exec::realtimeflags ^= 1;
     M(gomenu, 5, 0b11111, cpucheck());
   } else if (mode == "Fn") {
     fkeys(n);
@@ -281,7 +284,7 @@ void reset_menutool() {
   for (long long i = 1; i <= toolbitmaps.size(); ++i) toolbitmaps(i) = toolkit::tool_bitmap_t{};
   for (int k = 2; k <= 9; ++k) fkeymarks(k) = 0;
   filecount = 8;
-  cputoggle = false;
+  exec::realtimeflags &= ~1;
 }
 
 }  // namespace ide

@@ -62,8 +62,9 @@ inline plat::Store1<toolkit::toolbar_item_t> toolitems(ntoolitems);
 // For F2 to F9: 0 the script has no subroutine for the key, 1 it has one
 // but the button is disabled, 3 the button is enabled.
 inline plat::IndexedStore<std::uint8_t, 2> fkeymarks(8);
-// The CPU-time display switch.
-inline bool cputoggle = false;
+// The CPU-time display switch: the stopwatch's own, so that the check mark
+// and the status bar's "CPU … microsec" line read one switch.
+bool cputoggle();
 
 // Fills the menu and toolbar records (once, before the main window).
 void MENUTOOL();

@@ -397,7 +397,6 @@ void COLORTOKENS(std::string_view text, std::int32_t count, std::int32_t x, std:
 
 void PANWR0(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t x,
             std::int32_t y) {
-  colnum(8) = 15;
   setclass(txtclass);
   std::int32_t mode = 3;
   if (fieldcolours != nullptr) {

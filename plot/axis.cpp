@@ -88,6 +88,11 @@ std::string axistitle(std::int32_t d, double divisor) {
   return s;
 }
 
+double titledivisor(std::int32_t e) {
+  if ((axisstate.style(e) & axisbit::time) != 0) return 1.0;
+  return axisstate.scale(e).divisor;
+}
+
 namespace {
 
 std::int32_t minorticks(std::int32_t e, float steplength) {
@@ -153,7 +158,7 @@ void XYAXIS(std::int32_t& k) {
         d == 0 ? cw : static_cast<float>(fontslots(5).cellwidth) * axisstate.unitsperpixely;
     roundscale(e, length, along);
     const Scale& s = axisstate.scale(e);
-    const std::string title = axistitle(d, s.divisor);
+    const std::string title = axistitle(d, titledivisor(e));
     PLTFNC(penfn::pencolour, axisstate.style(xentry(k)) & axisbit::colour, error);
     if ((axisstate.style(e) & axisbit::nolabels) == 0 && !title.empty()) {
       if (d == 0)

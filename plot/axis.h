@@ -136,6 +136,10 @@ std::string axislabel(std::int32_t e, double value);
 // by " / " and the divisor when that is not 1.
 std::string axistitle(std::int32_t d, double divisor);
 
+// The divisor direction entry e names in its title: that of its scale, but
+// none on a time direction, whose labels come whole from its picture.
+double titledivisor(std::int32_t e);
+
 // Finishes the scales of the current axis of the running AXIS statement
 // and draws it.
 void PLOTAXESNOW();

@@ -9,6 +9,7 @@
 #include "exec/windowwords.h"
 #include "plot/backbrush.h"
 #include "plot/fontslots.h"
+#include "plot/plotstate.h"
 #include "toolkit/bitmaps.h"
 #include "toolkit/draw.h"
 #include "toolkit/draw_targets.h"
@@ -58,6 +59,18 @@ void writesize(std::int32_t var, std::int32_t now, std::int32_t recorded, std::i
   exec::setwindowvar(var, now / cell);
 }
 
+// A window holding a strip chart: an axis drawn in it that scrolls. Its
+// points go on at the scale the axis was drawn with.
+bool stripchart(win::HWND window) {
+  const plot::AxisState& a = plot::axisstate;
+  for (int k = 1; k <= plot::naxes; ++k) {
+    if ((a.setup & (1U << k)) == 0 || a.window(k) != window) continue;
+    if (((a.style(plot::xentry(k)) | a.style(plot::yentry(k))) & plot::axisbit::scroll) != 0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int CHILDCHANGED(win::HWND& window, int& code) {
@@ -105,12 +118,13 @@ int CHILDCHANGED(win::HWND& window, int& code) {
   if (width < 1 || height < 1) return 0;
   if ((r->kind & exec::kind::editorstyle) == 0 && r->clientheight > 0)
     // The picture kept at the new size, the old one in its top left corner;
-    // a panel's picture is never cut below the panel's own size, so that
-    // the window shows it whole again when it grows.
+    // a panel's picture, and a strip chart's, is never cut below the size
+    // it is drawn at, so that the window shows its top left part and shows
+    // it whole again when it grows.
     if (r->bitmap != nullptr) {
-      const bool panel = r->panelengine != nullptr;
-      childstmt::fitbitmap(*r, panel ? std::max(width, r->clientwidth) : width,
-                           panel ? std::max(height, r->clientheight) : height);
+      const bool keep = r->panelengine != nullptr || stripchart(window);
+      childstmt::fitbitmap(*r, keep ? std::max(width, r->clientwidth) : width,
+                           keep ? std::max(height, r->clientheight) : height);
     }
   const plot::FontSlot& f = slotof(r->fontslot);
   if ((r->nowriteback & 1) == 0) {

@@ -119,14 +119,14 @@ TEST_F(IdeTest, EditingEnablesTheMenusAndTheFixedButtonsAndUndoFollowsTheLog) {
 TEST_F(IdeTest, TheCpuTimeSwitchTogglesItsCheckMark) {
   run("", {[] {
         ide::MENUTOOLONOFF("t0");
-        EXPECT_TRUE(ide::cputoggle);
+        EXPECT_TRUE(ide::cputoggle());
         EXPECT_TRUE(checked(ide::gomenu(5)));
         for (int i = 1; i <= 5; ++i) EXPECT_FALSE(greyed(ide::gomenu(i))) << i;
         ide::MENUTOOLONOFF("t0");
-        EXPECT_FALSE(ide::cputoggle);
+        EXPECT_FALSE(ide::cputoggle());
         EXPECT_FALSE(checked(ide::gomenu(5)));
         ide::MENUTOOLONOFF("xx");
-        EXPECT_FALSE(ide::cputoggle);
+        EXPECT_FALSE(ide::cputoggle());
       }});
 }
 

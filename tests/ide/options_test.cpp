@@ -558,9 +558,9 @@ TEST_F(OptionsTest, EachHelpCommandShowsItsDialog) {
   EXPECT_EQ(shown.back().words,
             std::vector<std::int32_t>(ide::tipopts.begin(), ide::tipopts.end()));
   // CPU time switches its display; a command of the editor goes back to it.
-  const bool before = ide::cputoggle;
+  const bool before = ide::cputoggle();
   ide::OPTIONS(ide::cmd::cputime);
-  EXPECT_NE(ide::cputoggle, before);
+  EXPECT_NE(ide::cputoggle(), before);
   core::idestate |= core::busy::editor;
   core::idecmd = 0;
   ide::OPTIONS(10350);

@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/runwords.h"
+#include "core/symbols.h"
 #include "core/stores.h"
 #include "editor_keys.h"
 #include "exec/headless_run.h"
@@ -621,6 +623,76 @@ TEST_F(RunScreenTest, ASaveCancelledLeavesTheRowsAsARedrawShowsThem) {
        }});
   EXPECT_TRUE(redrew);
   EXPECT_TRUE(shown == redrawn) << "a redraw after the save's Cancel shows other rows";
+}
+
+// Go > CPU time: its check mark and the stopwatch are one switch, and the
+// time shows after the status bar told how the run or the step ended.
+TEST_F(RunScreenTest, TheCpuTimeSwitchShowsTheStopwatchAfterARunAndAStep) {
+  std::string afterrun, afterstep;
+  run(file("five.ost", script(5)),
+      {[] { win::PostMessageA(static_cast<win::HWND>(mainwindow()), win::WM_COMMAND, ide::cmd::cputime, 0); },
+       [] { with(win::VK_MENU, 'R'); },
+       [&] {
+         afterrun = userfield();
+         with(win::VK_MENU, 'S');
+       },
+       [&] { afterstep = userfield(); }});
+  EXPECT_TRUE(afterrun.starts_with("CPU ") && afterrun.find(" microsec") != std::string::npos)
+      << afterrun;
+  EXPECT_TRUE(afterstep.starts_with("CPU ")) << afterstep;
+}
+
+// Options > Color: the background of the editor's rows set to 7 is kept,
+// the rows are drawn on it, and the next start reads it from the setup file.
+TEST_F(RunScreenTest, TheEditorRowsBackgroundChosenIsKeptDrawnAndSaved) {
+  // The colour dialog answered as a user who set the background of the
+  // editor's rows to 7 and clicked OK.
+  ide::helpwindow = [](std::string_view key, int& answer, const core::HelpValues& values) {
+    if (key != "colors") return core::HELP(key, answer, values);
+    ide::colnum(8) = 7;
+    answer = 1;
+  };
+  std::int32_t chosen = 0, again = 0;
+  int rows = 0;
+  // (Started without a script: a script named on the command line keeps
+  // the setup file as it is.)
+  run("", {[] { win::PostMessageA(static_cast<win::HWND>(mainwindow()), win::WM_COMMAND, 10302, 0); },
+              [] { press(win::VK_DOWN); },
+              [&] {
+                chosen = ide::colnum(8);
+                rows = rowsof(ide::colour(7));
+              }});
+  run("", {[&] { again = ide::colnum(8); }});
+  EXPECT_EQ(chosen, 7);
+  EXPECT_GE(rows, 2) << "the rows are not drawn on the colour chosen";
+  EXPECT_EQ(again, 7);
+}
+
+// Keys pressed while the script pauses in SYSTEM(WAIT=): one that names
+// no label is read by KEY(), one that names a label jumps there.
+TEST_F(RunScreenTest, KeysPressedDuringAPauseReachTheKeyAndTheLabelJump) {
+  const std::string script =
+      "CHARACTER F*8\r\nF = 'kj.txt'\r\nK = 0\r\nJ = 0\r\n"
+      "1 SYSTEM(WAIT=-20)\r\nK = KEY()\r\nIF (K == 0) GOTO 1\r\n"
+      "2 SYSTEM(WAIT=-20)\r\nGOTO 2\r\n"
+      "5 J = 99\r\nOPEN(FIle=F)\r\nWRITE(FIle=F, CLoSe=1) K, J\r\nEND\r\n";
+  const auto inloop = [](std::int32_t first, std::int32_t last) {
+    return std::function<bool()>([first, last] {
+      return (core::xeqmode & core::runmode::running) != 0 && core::xeqline >= first &&
+             core::xeqline <= last;
+    });
+  };
+  run(file("keys.ost", script),
+      {[] { with(win::VK_MENU, 'R'); },
+       waitfor(inloop(5, 7), "the run in its first pause", [] { type("x"); }),
+       waitfor(inloop(8, 9), "the run past KEY()", [] { type("5"); }),
+       waitfor([this] { return std::filesystem::exists(dir.file("kj.txt")); },
+               "the run at label 5", [] {})});
+  std::istringstream in(testsupport::read_file(dir.file("kj.txt")));
+  double k = 0, j = 0;
+  in >> k >> j;
+  EXPECT_NE(k, 0.0) << "the key was not read by KEY()";
+  EXPECT_EQ(j, 99.0) << "the key of label 5 did not jump there";
 }
 
 }  // namespace

@@ -124,6 +124,12 @@ TEST_F(PlotTest, DateLabelsAreTheTimeOfDayOrThePicturesText) {
   plot::axisstate.scale(1) = plot::Scale{1.0F, 1.0F, -3000.0F, 1.0F, -2990.0F};
   core::DATETIMELABEL(-2995.0F, full);
   EXPECT_EQ(plot::axislabel(1, -2995.0), std::string(full.data(), 4));
+  // Twenty years of dates: a step of thousands, yet the labels are dates,
+  // so the title names no divisor.
+  EXPECT_GT(rounded(1, 43472.0F, 50772.0F, 10.0F).divisor, 1.0F);
+  EXPECT_GT(plot::titledivisor(1), 1.0);
+  rounded(1, 43472.0F, 50772.0F, 10.0F, plot::axisbit::time);
+  EXPECT_EQ(plot::titledivisor(1), 1.0);
 }
 
 // Every range reaches a drawing that ends: the ones that doubled into

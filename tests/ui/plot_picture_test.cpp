@@ -643,4 +643,31 @@ TEST_F(PlotPicture, AnAxisScaledToItsDataReachesTheirMinimum) {
   EXPECT_GT(p.in(black(), a.x(2) - 2, a.liney - 3, a.x(2) + 3, a.liney), 3);
 }
 
+// A strip chart whose window is made smaller while it scrolls goes on with
+// its scale: what the window shows is the top left of the chart as it
+// would be drawn without the resize.
+TEST_F(PlotPicture, AStripChartMadeSmallerWhileItScrollsGoesOnCropped) {
+  const std::string axis =
+      "AXIS(WINdowhandle=H, MiN=0, MaX=100, Scroll, Yaxis, MiN=-1.2, MaX=1.2, Grid)\n";
+  const auto points = [](int from, int to) {
+    return "DO I = " + std::to_string(from) + ", " + std::to_string(to) +
+           "\n  LINE(X=I, Y=SIN(I / 10), Color=4)\nENDDO\n";
+  };
+  const Pixels whole = run(window(800, 600) + axis + points(1, 600));
+  run(window(800, 600) + axis + points(1, 300));
+  exec::wdwrec* w = windowof("H");
+  ASSERT_NE(w, nullptr);
+  win::SetWindowPos(w->window, nullptr, 0, 0, 400, 250, win::SWP_NOMOVE | win::SWP_NOZORDER);
+  win::RECT client{};
+  win::GetClientRect(w->window, &client);
+  const Pixels shrunk =
+      run("H = " + std::to_string(static_cast<long long>(number("H"))) + "\n" + points(301, 600));
+  ASSERT_GE(shrunk.width, client.right);
+  ASSERT_GE(shrunk.height, client.bottom);
+  int unlike = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) unlike += shrunk(x, y) != whole(x, y);
+  EXPECT_EQ(unlike, 0) << "pixels of the shown part unlike the chart drawn without the resize";
+}
+
 }  // namespace
