@@ -64,7 +64,7 @@ void writesize(std::int32_t var, std::int32_t now, std::int32_t recorded, std::i
 bool stripchart(win::HWND window) {
   const plot::AxisState& a = plot::axisstate;
   for (int k = 1; k <= plot::naxes; ++k) {
-    if ((a.setup & (1U << k)) == 0 || a.window(k) != window) continue;
+    if (a.window(k) != window) continue;
     if (((a.style(plot::xentry(k)) | a.style(plot::yentry(k))) & plot::axisbit::scroll) != 0)
       return true;
   }
