@@ -67,11 +67,10 @@ struct ErrorFile {
   void write(std::int32_t number, std::int32_t line) {
     if (!open) return;
     errorlist += rightaligned(number, 4) + rightaligned(line, 5) + " ";
-    // (A line that fills the failed line's text leaves its line end there.)
-    std::string_view shown = failedline.view();
-    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\r' || shown.back() == '\n'))
-      shown.remove_suffix(1);
-    errorlist += shown;
+    errorlist += trimright(failedline.view());
+    // (A line that fills the failed line's text keeps only the CR of its
+    // line end there: the note goes under it all the same.)
+    if (errorlist.ends_with('\r')) errorlist += '\n';
     errorlist += std::string(10, ' ');
     errorlist += trimright(compnote.view());
     errorlist += "\r\n";
