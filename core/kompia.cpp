@@ -68,6 +68,9 @@ struct ErrorFile {
     if (!open) return;
     errorlist += rightaligned(number, 4) + rightaligned(line, 5) + " ";
     errorlist += trimright(failedline.view());
+    // (A line that fills the failed line's text keeps only the CR of its
+    // line end there: the note goes under it all the same.)
+    if (errorlist.ends_with('\r')) errorlist += '\n';
     errorlist += std::string(10, ' ');
     errorlist += trimright(compnote.view());
     errorlist += "\r\n";

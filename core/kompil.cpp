@@ -151,6 +151,16 @@ void specialsymbols() {
   symbolsdropped();
 }
 
+// The least sizes the set-up itself needs: the special names' records and
+// value cells, their names at the bottom of the character store and their
+// texts, with the whole command-line area, at its top. A smaller size (a
+// memory header may ask for any) is raised to these; the stores grow from
+// there as the script needs.
+constexpr std::int32_t leastname = nspecial;
+constexpr std::int32_t leastz = nspecial;
+constexpr std::int32_t leastc1namen =
+    static_cast<std::int32_t>(specialnames.size()) + 11 + cmdlinesize;
+
 // Sets up the stores for a whole-script compile: sizes, fresh contents and
 // the special names.
 void setupstores() {
@@ -161,6 +171,9 @@ void setupstores() {
     nxeqbuf = nxeqbufdefault;
     nz = nzdefault;
   }
+  nname = std::max(nname, leastname);
+  nc1namen = std::max(nc1namen, leastc1namen);
+  nz = std::max(nz, leastz);
   iresult = 1;
   nxeqused = 0;
   lokalsub = 0;
@@ -205,7 +218,8 @@ void setupstores() {
   std::fill(z.raw().begin(), z.raw().end(), 0.0);
   nadrslow = nadrs;
   nusechain = 0;
-  if (name.size() < nspecial || c1namen.size() < cmdlinesize || z.size() <= nspecial) return;
+  // (Only a store that could not be had is smaller.)
+  if (name.size() < leastname || c1namen.size() < leastc1namen || z.size() <= leastz) return;
   specialsymbols();
 }
 

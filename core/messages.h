@@ -68,6 +68,15 @@ std::uint16_t help_flags(const HelpValues& values);
 // "msgNotinHF".
 void HELP(std::string_view key, int& answer, const HelpValues& values = {});
 
+// A failed calculation has one key on every path, with its floating-point
+// status as the second 16-bit value; HELP shows it (under that key) in the
+// words of the status's class: the section that fpclasssection names.
+inline constexpr std::string_view fpfailurekey = MSGKEY("xeq3300");
+// The section that words a floating-point status: invalid result (1),
+// too small a value (2), division by zero (4), overflow (8), any other
+// (both at once); empty for status 0.
+std::string_view fpclasssection(int status);
+
 // The window builder that shows a section as a dialog window bound to the
 // values, which the script windows install (ui::install_builtins). While it
 // is absent (the core's own tests), HELP shows message boxes as above.

@@ -281,7 +281,25 @@ bool line_texts(std::string_view line, RefState& st, const HelpValues& v, std::s
   return true;
 }
 
+// The floating-point classes and the sections that word them.
+struct FpClass {
+  int status;
+  std::string_view section;
+};
+constexpr std::array<FpClass, 4> fpclasses{{{1, MSGKEY("NDPerrorIR")},
+                                            {2, MSGKEY("NDPerrorDN")},
+                                            {4, MSGKEY("NDPerrorZD")},
+                                            {8, MSGKEY("NDPerrorOF")}}};
+constexpr std::string_view fpotherclass = MSGKEY("NDPerrorIE");
+
 }  // namespace
+
+std::string_view fpclasssection(int status) {
+  if (status == 0) return {};
+  for (const FpClass& c : fpclasses)
+    if (c.status == status) return c.section;
+  return fpotherclass;
+}
 
 std::uint16_t help_flags(const HelpValues& v) {
   std::uint16_t f = 0x2;
@@ -304,6 +322,9 @@ void HELP(std::string_view key, int& answer, const HelpValues& given) {
   }
   shownkey.set(k);
   HelpValues values = given;
+  // A failed calculation says what failed; the key stays the one asked.
+  if (k == fpfailurekey && values.halves.size() >= 2)
+    if (const std::string_view c = fpclasssection(values.halves[1]); !c.empty()) k = c;
   if (helpsectionfor != nullptr) k = helpsectionfor(k, values);
   if (k.empty()) return;  // the seam shows nothing for it
   if (helpwin != nullptr) {

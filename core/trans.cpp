@@ -58,7 +58,7 @@ std::string_view trans2text(std::int32_t number) {
     case trans2stack:
       return "an operator or comma is missing";
     case trans2full:
-      return "statement too long";
+      return "too long for one expression: split it (X = part, X = X + rest)";
     default:
       return "";
   }

@@ -24,6 +24,8 @@ using namespace xform;
 constexpr int maxlevel = 7;    // eight levels: 0 outside brackets, 1 to 7 inside
 constexpr int stackroom = 16;  // operator stack
 constexpr int listroom = 256;  // output list and prefix list
+// The error line is a message detail text: it holds this many characters.
+constexpr std::size_t errorlineroom = 256;
 
 // Functions whose arguments stay on the stack, counted in their word.
 constexpr std::array<std::int16_t, 5> argfunctions = {cwv(0xE080), cwv(0xE100), cwv(0xE140),
@@ -674,17 +676,24 @@ struct Trans2 {
     const std::size_t used = text.find_last_not_of(" \r\n");
     const auto after = static_cast<std::int32_t>(used == std::string_view::npos ? 0 : used + 1) + 1;
     const std::int32_t col = k <= ntok ? std::clamp<std::int32_t>(tokbeg(k), 1, after) : 1;
-    std::string line(static_cast<std::size_t>(col - 1), '-');
-    line += '^';
-    line += msg;
+    std::string said = msg;
     if (f.withvalue) {
       std::array<char, 23> num{};
       WTSID8(num, f.value, 0);
       std::string_view v(num.data(), num.size());
       while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
       while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-      line += v;
+      said += v;
     }
+    // Dashes up to the failing token, the caret under it, the text after
+    // it; when that would not fit (a token near the end of a long line),
+    // the text stands before the dashes, the caret in its column.
+    const auto dashes = static_cast<std::size_t>(col - 1);
+    std::string line;
+    if (dashes + 1 + said.size() <= errorlineroom || dashes < said.size() + 1)
+      line = std::string(dashes, '-') + '^' + said;
+    else
+      line = said + ' ' + std::string(dashes - said.size() - 1, '-') + '^';
     const auto len = static_cast<std::int32_t>(line.size());
     if (c1top >= 0 && c1top + len < c1limit && c1namen.valid(c1top + len)) {
       for (std::int32_t p = 0; p < len; ++p)

@@ -143,7 +143,7 @@ inline constexpr XeqErrorKey xeqerrorkeys[] = {
     {3040, core::MSGKEY("xeq3040")},        {3041, core::MSGKEY("xeq3041")},
     {3042, core::MSGKEY("xeq3042")},        {3043, core::MSGKEY("xeq3043")},
     {3044, core::MSGKEY("xeq3044")},        {3045, core::MSGKEY("xeq3045")},
-    {3046, core::MSGKEY("xeq3046")},        {3300, core::MSGKEY("xeq3300")},
+    {3046, core::MSGKEY("xeq3046")},        {3300, core::fpfailurekey},
     {3501, core::MSGKEY("xeq3501")},        {3502, core::MSGKEY("xeq3502")},
     {3503, core::MSGKEY("xeq3503")},        {3504, core::MSGKEY("xeq3504")},
     {2002, core::MSGKEY("xeq2002")}};

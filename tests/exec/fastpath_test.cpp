@@ -1208,7 +1208,9 @@ std::vector<std::pair<std::string, std::string>> composefindings(const compose::
       note = note.substr(0, note.find_last_not_of(" \r") + 1);
       note = note.substr(std::min(note.size(), note.find_first_not_of(' ')));
       for (const char* full : {"syntax error, stack", "type conflict", "incomplete left side",
-                               "max ( nesting is = 8", "statement too long", "( missing"})
+                               "max ( nesting is = 8",
+                               "too long for one expression: split it (X = part, X = X + rest)",
+                               "( missing"})
         if (!note.empty() && (std::string(full).rfind(note, 0) == 0 || note.rfind(full, 0) == 0))
           note = full;
       const std::string k = "refused (" + (note.empty() ? key(l.front()) : note) + ")";

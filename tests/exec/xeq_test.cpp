@@ -264,16 +264,27 @@ TEST_F(Loop, AViewWrittenAsANumberIsWrittenOutWithinTheStore) {
 
 namespace {
 
-// A division by zero names its floating-point status (4), not the line.
-TEST_F(Loop, AFailedCalculationNamesItsFloatingPointStatus) {
-  const std::string out = scriptrun::run("Z = 0\r\nY = 2\r\nX = Y / Z\r\nEND\r\n");
-  EXPECT_NE(out.find("stop=32767 line=3 key=xeq3300"), std::string::npos) << out;
-  bool named = false;
-  for (const auto& box : plat::message_box_log())
-    if (box.text.find("In statement 3 a calculation failed (floating-point status 4)") !=
-        std::string::npos)
-      named = true;
-  EXPECT_TRUE(named);
+// A failed calculation keeps its one key and says what failed, by the
+// class of its floating-point status: invalid (LOG of a negative number),
+// a division by zero, an overflow.
+TEST_F(Loop, AFailedCalculationSaysWhatFailed) {
+  struct Case {
+    std::string_view statement;
+    std::string_view says;
+  };
+  for (const Case& c : {Case{"X = LOG(Y)", "In statement 3 a calculation failed (invalid result)"},
+                        Case{"X = Y / Z", "In statement 3 a number is divided by zero"},
+                        Case{"X = 1E300 * 1E300",
+                             "In statement 3 a calculation gave a value too large"}}) {
+    plat::reset_message_boxes();
+    const std::string out =
+        scriptrun::run("Z = 0\r\nY = -2\r\n" + std::string(c.statement) + "\r\nEND\r\n");
+    EXPECT_NE(out.find("stop=32767 line=3 key=xeq3300"), std::string::npos) << out;
+    bool named = false;
+    for (const auto& box : plat::message_box_log())
+      if (box.text.find(c.says) != std::string::npos) named = true;
+    EXPECT_TRUE(named) << c.statement;
+  }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ Outcome run(const std::string& script) {
   Outcome o;
   o.out = exec::run_script(script);
   for (const auto& box : plat::message_box_log())
-    if (box.text.find("a calculation failed") != std::string::npos) ++o.failedboxes;
+    if (box.text.find("key=xeq3300") != std::string::npos) ++o.failedboxes;
   exec::reset_all();
   std::filesystem::current_path(cwd);
   return o;
