@@ -482,10 +482,10 @@ TEST_F(Windowless, LengthsPastTwoAndFourGigabytesAreTheFilesSizes) {
                         "WRITE(FIle=G, CLoSe=1)\n"
                         "IOT = 5\n"
                         "OPEN(FIle=F, Format=',;F;', IOStat=IOT, ERror=1)\n"
-                        "1 CONTINUE\n"
+                        "1 OPEN(FIle=F, Format=',;F;')\n"
                         "END\n");
-  EXPECT_EQ(r.out,
-            "F='big.txt     '\nG='huge.txt    '\nL1=2.2e+09\nL2=4294967396\nIOT=-91\nstop=-1\n")
+  EXPECT_EQ(r.out, "F='big.txt     '\nG='huge.txt    '\nL1=2.2e+09\nL2=4294967396\nIOT=-91\n"
+                   "stop=32767 line=12 key=rdwrErZ\n")
       << r.err;
   EXPECT_NE(r.err.find("big.txt holds more than 2147483646 bytes"), std::string::npos) << r.err;
 }
@@ -522,7 +522,7 @@ TEST_F(Windowless, RecordsAppendedByAnotherRunBesideTableSavesAreAllKept) {
              "OPEN(FIle=F, Format=',;A;F;')\nN = EDIT(Delete=2, MatriX=F)\n"
              "DO K = 1, " + std::to_string(saves) + "\n"
              "  OPEN(FIle=F, Format=',;A;F;', IOStat=IO)\n"
-             "  F(3, 2) = K\n"
+             "  F(2, 2) = K\n"
              "  READ(FIle=F, CLoSe=1, IOStat=IC)\n"
              "  IF (ABS(IO) + ABS(IC) > 0) NBAD = NBAD + 1\n"
              "ENDDO\n"
