@@ -101,7 +101,6 @@ std::int32_t textkind(const TimeOption& o) {
   return core::ISCHAR(o.operand, first, last);
 }
 
-
 // A value out of range: the run stops with the message, the value as its
 // detail.
 void timevalue(Call& c, double v) {
@@ -209,8 +208,8 @@ void readdatetime(Fields& f, std::string_view text) {
 
 void yyyymmdd(Call& c, const TimeOption& o) {
   const std::int32_t kind = textkind(o);
-  const bool protocol = (c.flags & timeflag::scratch) != 0 &&
-                        textscratch.view().starts_with(scratchprefix);
+  const bool protocol =
+      (c.flags & timeflag::scratch) != 0 && textscratch.view().starts_with(scratchprefix);
   if (c.output) {
     if (kind == 0x40 || protocol) {
       const std::array<char, 18> t = datetimeof(c.current ? clockfields(c.now) : c.f);

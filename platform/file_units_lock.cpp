@@ -52,8 +52,8 @@ int unit_append_lock(FileUnit& u, bool& locked) {
     // A name that leads nowhere now: the unit's own file takes the write.
     if (::stat(u.path.c_str(), &named) != 0) return iostat_ok;
     if (named.st_dev == u.dev && named.st_ino == u.ino) return iostat_ok;
-    const int flags = (u.mode.action == UnitAction::write ? O_WRONLY : O_RDWR) | O_APPEND |
-                      O_CLOEXEC;
+    const int flags =
+        (u.mode.action == UnitAction::write ? O_WRONLY : O_RDWR) | O_APPEND | O_CLOEXEC;
     const int fd = ::open(u.path.c_str(), flags);
     struct stat held {};
     if (fd < 0 || ::fstat(fd, &held) != 0 || S_ISDIR(held.st_mode)) {

@@ -484,8 +484,9 @@ TEST_F(Windowless, LengthsPastTwoAndFourGigabytesAreTheFilesSizes) {
                         "OPEN(FIle=F, Format=',;F;', IOStat=IOT, ERror=1)\n"
                         "1 OPEN(FIle=F, Format=',;F;')\n"
                         "END\n");
-  EXPECT_EQ(r.out, "F='big.txt     '\nG='huge.txt    '\nL1=2.2e+09\nL2=4294967396\nIOT=-91\n"
-                   "stop=32767 line=12 key=rdwrErZ\n")
+  EXPECT_EQ(r.out,
+            "F='big.txt     '\nG='huge.txt    '\nL1=2.2e+09\nL2=4294967396\nIOT=-91\n"
+            "stop=32767 line=12 key=rdwrErZ\n")
       << r.err;
   EXPECT_NE(r.err.find("big.txt holds more than 2147483646 bytes"), std::string::npos) << r.err;
 }
@@ -497,36 +498,44 @@ TEST_F(Windowless, LengthsPastTwoAndFourGigabytesAreTheFilesSizes) {
 TEST_F(Windowless, RecordsAppendedByAnotherRunBesideTableSavesAreAllKept) {
   constexpr int before = 40, total = 300, saves = 25;
   write_file(dir.path() / "tab.txt", "row1,1.5\r\nrow2,2.5\r\nrow3,3.5\r\n");
-  const std::string record = "  WRITE(FIle=G, IOStat=IW, FLUsh=1) 'brow', I\n"
-                             "  IF (IW /= 0) NBAD = NBAD + 1\n";
+  const std::string record =
+      "  WRITE(FIle=G, IOStat=IW, FLUsh=1) 'brow', I\n"
+      "  IF (IW /= 0) NBAD = NBAD + 1\n";
   write_file(dir.path() / "A.ost",
              "CHARACTER G*12, M*8, S*8\nG = 'tab.txt'\nM = 'A.go'\nS = 'S.go'\nNBAD = 0\n"
              "OPEN(FIle=G, APPend)\n"
-             "DO I = 1, " + std::to_string(before) + "\n" + record + "ENDDO\n"
-             "OPEN(FIle=M)\nWRITE(FIle=M, CLoSe=1) 'ready'\n"
-             "1 IO = 1\nOPEN(FIle=S, OLD, IOStat=IO, ERror=1)\nWRITE(FIle=S, CLoSe=1)\n"
-             "DO I = " + std::to_string(before + 1) + ", " + std::to_string(total) + "\n" +
-             record + "ENDDO\nWRITE(FIle=G, CLoSe=1, IOStat=IC)\nIF (IC /= 0) NBAD = NBAD + 1\n"
-             "END\n");
+             "DO I = 1, " +
+                 std::to_string(before) + "\n" + record +
+                 "ENDDO\n"
+                 "OPEN(FIle=M)\nWRITE(FIle=M, CLoSe=1) 'ready'\n"
+                 "1 IO = 1\nOPEN(FIle=S, OLD, IOStat=IO, ERror=1)\nWRITE(FIle=S, CLoSe=1)\n"
+                 "DO I = " +
+                 std::to_string(before + 1) + ", " + std::to_string(total) + "\n" + record +
+                 "ENDDO\nWRITE(FIle=G, CLoSe=1, IOStat=IC)\nIF (IC /= 0) NBAD = NBAD + 1\n"
+                 "END\n");
   write_file(dir.path() / "S.ost",
              "CHARACTER F*12, M*8, A*8\nA = 'A.go'\nM = 'S.go'\nNBAD = 0\n"
              "1 IO = 1\nOPEN(FIle=A, OLD, IOStat=IO, ERror=1)\nWRITE(FIle=A, CLoSe=1)\n"
              "OPEN(FIle=M)\nWRITE(FIle=M, CLoSe=1) 'go'\n"
              "F = 'tab.txt'\n"
-             "DO K = 1, " + std::to_string(saves) + "\n"
-             "  OPEN(FIle=F, Format=',;A;F;', IOStat=IO)\n"
-             "  F(1, 2) = K\n"
-             "  READ(FIle=F, CLoSe=1, IOStat=IC)\n"
-             "  IF (ABS(IO) + ABS(IC) > 0) NBAD = NBAD + 1\n"
-             "ENDDO\n"
-             "OPEN(FIle=F, Format=',;A;F;')\nN = EDIT(Delete=2, MatriX=F)\n"
-             "DO K = 1, " + std::to_string(saves) + "\n"
-             "  OPEN(FIle=F, Format=',;A;F;', IOStat=IO)\n"
-             "  F(2, 2) = K\n"
-             "  READ(FIle=F, CLoSe=1, IOStat=IC)\n"
-             "  IF (ABS(IO) + ABS(IC) > 0) NBAD = NBAD + 1\n"
-             "ENDDO\n"
-             "END\n");
+             "DO K = 1, " +
+                 std::to_string(saves) +
+                 "\n"
+                 "  OPEN(FIle=F, Format=',;A;F;', IOStat=IO)\n"
+                 "  F(1, 2) = K\n"
+                 "  READ(FIle=F, CLoSe=1, IOStat=IC)\n"
+                 "  IF (ABS(IO) + ABS(IC) > 0) NBAD = NBAD + 1\n"
+                 "ENDDO\n"
+                 "OPEN(FIle=F, Format=',;A;F;')\nN = EDIT(Delete=2, MatriX=F)\n"
+                 "DO K = 1, " +
+                 std::to_string(saves) +
+                 "\n"
+                 "  OPEN(FIle=F, Format=',;A;F;', IOStat=IO)\n"
+                 "  F(2, 2) = K\n"
+                 "  READ(FIle=F, CLoSe=1, IOStat=IC)\n"
+                 "  IF (ABS(IO) + ABS(IC) > 0) NBAD = NBAD + 1\n"
+                 "ENDDO\n"
+                 "END\n");
   testsupport::TempDir logs;
   const pid_t a = start_ostrel(dir.path(), {"RUN=A.ost"}, logs.file("a.out"), logs.file("a.err"));
   const pid_t b = start_ostrel(dir.path(), {"RUN=S.ost"}, logs.file("s.out"), logs.file("s.err"));
