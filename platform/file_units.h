@@ -173,9 +173,11 @@ std::optional<FileId> unit_file_id(int unit);
 // for, in this run and in other runs of the program. A rewrite that reads
 // the file and puts a new one in its place under this lock loses no
 // record appended beside it: the appenders write before it reads or, after
-// it, into the file that has the name (they move to it by the name). Lock
-// nothing else while one is held; the unit may be closed and opened again
-// meanwhile.
+// it, into the file that has the name (they move to it by the name). A
+// unit of this run that writes without appending and still holds the file
+// after a new one took its name fails its writes with iostat_replaced.
+// Lock nothing else while one is held; the unit may be closed and opened
+// again meanwhile.
 class RewriteLock {
  public:
   explicit RewriteLock(int unit);

@@ -69,12 +69,11 @@ int unit_write_at(FileUnit& u, std::int64_t off, const char* src, std::int64_t n
     return iostat_write_error;
   }
   bool locked = false;
-  if (u.appends) {
-    if (const int st = unit_append_lock(u, locked); st != iostat_ok) {
-      unit_append_unlock(u, locked);
-      u.writefailed = true;
-      return st;
-    }
+  const int ready = u.appends ? unit_append_lock(u, locked) : unit_check_rewritten(u);
+  if (ready != iostat_ok) {
+    unit_append_unlock(u, locked);
+    u.writefailed = true;
+    return ready;
   }
   unit_drop_caches(u);
   std::int64_t done = 0;

@@ -25,6 +25,9 @@ namespace {
 // The files this run holds the rewrite lock of: an appending unit of the
 // same run does not wait for its own run's lock.
 std::vector<FileId> rewriting;
+// The files this run has rewritten: a unit that still holds one after a
+// new file took its name writes nowhere anyone will read.
+std::vector<FileId> rewritten;
 
 bool isrewriting(dev_t dev, ino_t ino) {
   const FileId id{static_cast<std::uint64_t>(dev), static_cast<std::uint64_t>(ino)};
@@ -77,6 +80,15 @@ void unit_append_unlock(FileUnit& u, bool locked) {
   if (locked) ::flock(u.fd, LOCK_UN);
 }
 
+int unit_check_rewritten(const FileUnit& u) {
+  const FileId id{static_cast<std::uint64_t>(u.dev), static_cast<std::uint64_t>(u.ino)};
+  if (u.path.empty() || std::find(rewritten.begin(), rewritten.end(), id) == rewritten.end())
+    return iostat_ok;
+  struct stat named {};
+  if (::stat(u.path.c_str(), &named) != 0) return iostat_ok;
+  return named.st_dev == u.dev && named.st_ino == u.ino ? iostat_ok : iostat_replaced;
+}
+
 RewriteLock::RewriteLock(int unit) {
   const FileUnit* u = find_unit(unit);
   if (u == nullptr || u->path.empty()) return;
@@ -98,6 +110,8 @@ RewriteLock::~RewriteLock() {
   if (fd_ < 0) return;
   const auto at = std::find(rewriting.begin(), rewriting.end(), id_);
   if (at != rewriting.end()) rewriting.erase(at);
+  if (std::find(rewritten.begin(), rewritten.end(), id_) == rewritten.end())
+    rewritten.push_back(id_);
   ::flock(fd_, LOCK_UN);
   ::close(fd_);
 }
