@@ -146,7 +146,8 @@ std::int32_t tableoperand(Eval& e, std::int32_t p, std::int32_t descr) {
   const std::int32_t st = readelement(unit, intvalue(er), intvalue(ec), text, number, istext);
   if (st != 0) {
     if (st == xeqkeyed || xeqexpr.iseg == 0) return st;
-    e.missing = true;  // inside a segment level the element is missing
+    core::failedline.blank();  // (no stop: its detail is no one's)
+    e.missing = true;          // inside a segment level the element is missing
     istext = false;
     number = 0.0;
   }
