@@ -212,18 +212,33 @@ std::int32_t ITEMVALUEINSTRING(std::string_view item, std::string_view delimiter
   // The value as a number, then "+", "-", "*" and "/" from left to right.
   const std::int32_t vlen = valend - valstart + 1;
   if (vlen < 1) return -p;
-  const std::string_view v = t.substr(static_cast<std::size_t>(valstart - 1));
+  // An unquoted value may carry thousands separators as the number writer
+  // puts them (1'234'567): one between two digits is dropped.
+  std::string number(
+      t.substr(static_cast<std::size_t>(valstart - 1), static_cast<std::size_t>(vlen)));
+  if (quote == 0) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < number.size(); ++r) {
+      const bool between = number[r] == c1thousands && w > 0 && r + 1 < number.size() &&
+                           digit(number[w - 1]) && digit(number[r + 1]);
+      if (!between) number[w++] = number[r];
+    }
+    number.resize(w);
+  }
+  const std::string_view v = number;
+  const auto nlen = static_cast<std::int32_t>(number.size());
   std::int32_t pos = 1, status = 0;
   double x = 0.0;
-  GETR8N(v, vlen, x, pos, status);
+  GETR8N(v, nlen, x, pos, status);
   if (status != 0) return -p;
   value = x;
-  while (pos < vlen) {
+  while (pos < nlen) {
     const char op = at(v, pos);
     if (op != '+' && op != '-' && op != '*' && op != '/') break;
     std::int32_t next = pos + 1;
     double y = 0.0;
-    GETR8N(v, vlen, y, next, status);
+    GETR8N(v, nlen, y, next, status);
     if (status != 0) break;
     switch (op) {
       case '+':

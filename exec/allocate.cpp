@@ -56,7 +56,9 @@ bool charsownedby(std::int32_t s, std::int32_t from, std::int32_t to) {
 // may; when that larger growth cannot be had, by need alone.
 bool growfor(std::int32_t kind, std::int32_t need, std::int64_t inuse, std::int64_t size,
              std::int64_t limit) {
-  const std::int64_t spare = std::clamp<std::int64_t>(inuse, 0, limit - size - need);
+  // (No room for a spare when the need alone passes the limit.)
+  const std::int64_t spare =
+      std::clamp<std::int64_t>(inuse, 0, std::max<std::int64_t>(limit - size - need, 0));
   if (spare > 0) {
     const auto key = core::msgkey;
     const std::int32_t stop = core::xeqstop, istat = core::istat;

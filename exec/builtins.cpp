@@ -338,7 +338,10 @@ WordResult allocate(std::int32_t nargs) {
     return result(n, nargs);
   }
   if ((type & 0x40) != 0 && (type & 0x10) == 0 && nargs == 2) {
-    if (rows < 1 || rows > core::nc1namenlimit / 2) return fail(xeqkeys::allocate, s);
+    // Any length a CHARACTER declaration takes; one the store cannot hold
+    // stops with "storeLimit" when the store would grow past its limit.
+    if (rows < 1 || rows > std::numeric_limits<std::int32_t>::max())
+      return fail(xeqkeys::allocate, s);
     const auto n = static_cast<std::int32_t>(rows);
     if (!allocatetext(s, n)) return WordResult::error;
     return result(n, nargs);

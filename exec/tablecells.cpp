@@ -1,6 +1,7 @@
 #include "exec/tablecells.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/messages.h"
 #include "core/rawmem.h"
@@ -24,9 +25,25 @@ std::int32_t clamped(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -0x7FFFFFFF, 0x7FFFFFFF));
 }
 
+// The error of an element outside the table: 3013 for a column the table
+// does not have, with the column and the column count in the detail text,
+// else 3035 with the row in the first detail word.
+std::int32_t outside(std::int32_t unit, std::int64_t row, std::int64_t column) {
+  std::int32_t rows = 0, columns = 0, width = 0, kind = 0;
+  if (tablecolumn != nullptr &&
+      tablecolumn(unit, clamped(column), rows, columns, width, kind) == -3402) {
+    detailwords[1] = static_cast<std::int16_t>(std::clamp<std::int64_t>(column, -32768, 32767));
+    core::failedline.set("column " + std::to_string(column) + ", the table has " +
+                         std::to_string(columns) + (columns == 1 ? " column" : " columns"));
+    return 3013;
+  }
+  detailwords[0] = static_cast<std::int16_t>(std::clamp<std::int64_t>(row, -32768, 32767));
+  return 3035;
+}
+
 // The element, or the executor's error code with its detail word: 3003 a
 // unit that no script opened, 3041 a unit not open, 3013 a column below
-// 0, 3035 a row or column outside the table, 3032 a failed read;
+// 0 or beyond the table's, 3035 a row outside the table, 3032 a failed read;
 // `xeqkeyed` with the key of a cell that does not read.
 std::int32_t readelement(std::int32_t unit, std::int64_t row, std::int64_t column,
                          std::string& text, double& number, bool& istext) {
@@ -34,14 +51,12 @@ std::int32_t readelement(std::int32_t unit, std::int64_t row, std::int64_t colum
   if (!plat::unit_is_open(unit)) return 3041;
   if (column < 0) {
     detailwords[1] = static_cast<std::int16_t>(std::max<std::int64_t>(column, -32768));
+    core::failedline.set("column " + std::to_string(column));
     return 3013;
   }
   const std::int32_t st =
       readtableelement(unit, clamped(row), clamped(column), text, number, istext);
-  if (st == 25) {
-    detailwords[0] = static_cast<std::int16_t>(std::clamp<std::int64_t>(row, -32768, 32767));
-    return 3035;
-  }
+  if (st == 25) return outside(unit, row, column);
   if (st == 26) return xeqkeyed;  // "extMatrixNotOpen"
   if (st != 0) {
     core::msgkey.blank();
@@ -68,7 +83,7 @@ WordResult tableelementword(std::int32_t sym, std::int64_t row, std::int64_t col
     case 3041:
       return wordpath::fail(core::MSGKEY("xeq3041"), sym);
     case 3013:
-      return wordpath::fail(core::MSGKEY("xeq3013"), sym);
+      return wordpath::fail(core::MSGKEY("xeq3013"));  // the detail text names the column
     case 3035:
       return wordpath::fail(core::MSGKEY("xeq3035"), sym);
     case 3032:
@@ -131,7 +146,8 @@ std::int32_t tableoperand(Eval& e, std::int32_t p, std::int32_t descr) {
   const std::int32_t st = readelement(unit, intvalue(er), intvalue(ec), text, number, istext);
   if (st != 0) {
     if (st == xeqkeyed || xeqexpr.iseg == 0) return st;
-    e.missing = true;  // inside a segment level the element is missing
+    core::failedline.blank();  // (no stop: its detail is no one's)
+    e.missing = true;          // inside a segment level the element is missing
     istext = false;
     number = 0.0;
   }
@@ -166,6 +182,7 @@ std::int32_t tablestore(std::int32_t unit, std::int32_t row, std::int32_t column
   if (!plat::unit_is_open(unit)) return 3041;
   if (column < 0) {
     detailwords[1] = static_cast<std::int16_t>(std::max(column, -32768));
+    core::failedline.set("column " + std::to_string(column));
     return 3013;
   }
   core::msgkey.blank();
@@ -173,8 +190,7 @@ std::int32_t tablestore(std::int32_t unit, std::int32_t row, std::int32_t column
     case 0:
       return core::msgkey.is_blank() ? 0 : xeqkeyed;
     case 25:
-      detailwords[0] = static_cast<std::int16_t>(std::clamp(row, -32768, 32767));
-      return 3035;
+      return outside(unit, row, column);
     case 26:
       return xeqkeyed;  // "extMatrixNotOpen"
     default:

@@ -35,8 +35,8 @@ using plat::UnitStatus;
 
 // Bytes read at a time by the scans.
 constexpr std::int64_t piecebytes = 1 << 20;
-// Positions are 32-bit: a file must end before this byte.
-constexpr std::int64_t lengthlimit = std::numeric_limits<std::int32_t>::max() - 1;
+constexpr std::int64_t lengthlimit = tablelengthlimit;
+static_assert(lengthlimit < std::numeric_limits<std::int32_t>::max());
 
 std::int64_t unitsize(std::int32_t unit) {
   plat::UnitInfo info;
@@ -238,7 +238,7 @@ int countrows(std::int32_t unit, std::int32_t code, std::int64_t length, const s
 // Mode 0 on the data file, open on unit as a byte stream.
 int buildorreuse(std::int32_t unit, const std::string& name, std::int32_t& longest) {
   const std::int64_t length = unitsize(unit);
-  if (length > lengthlimit) return plat::iostat_bad_record;
+  if (length > lengthlimit) return iostat_too_large;
   const char last = lastbyte(unit, length);
   if (length > 0 && last != '\r' && last != '\n' && core::nomsg == 0) {
     std::string detail = name;

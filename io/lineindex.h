@@ -27,6 +27,10 @@ inline constexpr std::int32_t iostat_no_row = 24;
 // A table's edits were not saved: another program changed the bytes the
 // file's line index was made from (LineIndex::madesum).
 inline constexpr std::int32_t iostat_changed = 42;
+// A file too large to be a table: its rows are reached by 32-bit byte
+// positions, so it must end before byte `tablelengthlimit` + 1.
+inline constexpr std::int32_t iostat_too_large = 52;
+inline constexpr std::int64_t tablelengthlimit = 2147483646;
 
 // A sum of bytes handed over in pieces of any size: any change of one
 // byte, or of the count, changes it (each 8-byte word goes through a

@@ -115,9 +115,13 @@ int PICTUREFORMAT(std::string_view text, std::int32_t last, std::int32_t pos, ch
         expat == std::string_view::npos ? 0 : static_cast<std::int32_t>(expat) + 1;
     std::string f;
     if (x > 0) {
+      // The field always holds the exponent's sign: the places after the E
+      // but one are its digits (1.5E+03 and 1.5E03 alike write 3.1E+00 and
+      // 3.1E+0, each as wide as its picture).
       letter = 'E';
       decimals = x - dot - 1;
-      f = "(ES" + field(width, 3) + "." + field(decimals, 3) + "E" + field(width - x, 3) + ")";
+      f = "(ES" + field(width, 3) + "." + field(decimals, 3) + "E" +
+          field(std::max(width - x - 1, 1), 3) + ")";
     } else if (dot > 0) {
       letter = 'F';
       decimals = width - dot;

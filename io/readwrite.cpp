@@ -230,12 +230,17 @@ bool chooseanother(std::int32_t filesym) {
 // A text file viewed as a table, once connected: it is closed, its line
 // index built (or its ".i4" file reused) from its bytes, its column table
 // and filter applied, and it is connected again to read rows that end as
-// its lines end. False (status or letter V set) when it has no rows.
+// its lines end. False (status or letter V set) when it has no rows, and
+// with letter Z for a file larger than a table can reach.
 bool tableconnect(Outcome& out, std::int32_t unit, UnitMode m) {
   plat::close_unit(unit, plat::UnitClose::keep);
   std::int32_t longest = 0, count = 0, position = 0;
   STREAMEDLINES(0, unit, longest, count, position, {}, out.status);
-  if (out.status != 0) return false;
+  if (out.status == iostat_too_large) {
+    out.status = 0;
+    out.letter = 'Z';  // its message names the largest size
+  }
+  if (out.status != 0 || out.letter == 'Z') return false;
   RwFile& r = rwfiles(unit);
   const std::int32_t code = r.lineindex->lineend;
   m.records = code == 10 || code == 3338 ? plat::UnitRecords::lf
@@ -455,8 +460,8 @@ void cleanup(char letter, Outcome& out) {
 }
 
 // LENgth: the rows of a unit with a line index, the rows its filter kept,
-// else the file's size in bytes.
-std::int32_t lengthof(std::int32_t unit) {
+// else the file's size in bytes (at any size).
+std::int64_t lengthof(std::int32_t unit) {
   if (isscriptunit(unit) && rwfiles(unit).filevar > 0) {
     const RwFile& r = rwfiles(unit);
     if (r.lineindex) return r.lineindex->entries - 1;
@@ -485,7 +490,7 @@ void report(char statement, Outcome& out) {
   const std::int32_t code = codeof();
   core::SETZTOR8(slot(rwslot::iostat), out.button > 0 && code == 0 ? out.button : code);
   if (out.named && slot(rwslot::length) > 0)
-    core::SETZTOR8(slot(rwslot::length), lengthof(out.unit));
+    core::SETZTOR8(slot(rwslot::length), static_cast<double>(lengthof(out.unit)));
   core::SETDECIMALPOINT(".");
   if (code == 0) return;
   const auto shown = static_cast<std::int16_t>(std::abs(code) >= 32767 ? -2 : code);

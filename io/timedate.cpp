@@ -101,8 +101,6 @@ std::int32_t textkind(const TimeOption& o) {
   return core::ISCHAR(o.operand, first, last);
 }
 
-bool scratchprotocol() { return textscratch.view().starts_with(scratchprefix); }
-
 // A value out of range: the run stops with the message, the value as its
 // detail.
 void timevalue(Call& c, double v) {
@@ -210,7 +208,8 @@ void readdatetime(Fields& f, std::string_view text) {
 
 void yyyymmdd(Call& c, const TimeOption& o) {
   const std::int32_t kind = textkind(o);
-  const bool protocol = scratchprotocol();
+  const bool protocol =
+      (c.flags & timeflag::scratch) != 0 && textscratch.view().starts_with(scratchprefix);
   if (c.output) {
     if (kind == 0x40 || protocol) {
       const std::array<char, 18> t = datetimeof(c.current ? clockfields(c.now) : c.f);
@@ -257,7 +256,7 @@ void weekday(Call& c, const TimeOption& o) {
   std::int64_t w = (n - 2299163) % 7;
   if (w <= 0) w += 7;
   const std::string_view name = daynames[static_cast<std::size_t>(w - 1)];
-  if (c.flags & 1) {
+  if ((c.flags & timeflag::dayname) != 0) {
     datetimetext.set(name);
   } else if (textkind(o) == 0x40) {
     core::STRITOC1NAMEN(o.operand, name, static_cast<std::int32_t>(name.size()));

@@ -42,9 +42,16 @@ inline constexpr int cpu = optkwnr(OptStmt::TIME, "CPU");
 // day's name).
 inline plat::FixedText<256> textscratch;
 inline plat::FixedText<18> datetimetext;
-// While the work text begins with this prefix, a YYYYMMDD text is read from
-// the rest of it and written into it instead of a variable.
+// In a call with the flag `timeflag::scratch` the work text begins with
+// this prefix, and a YYYYMMDD text is read from the rest of it and written
+// into it instead of a variable.
 inline constexpr std::string_view scratchprefix = "get DTc18 ";
+
+// Flags of a TIMEDATE call.
+namespace timeflag {
+inline constexpr std::int32_t dayname = 1;  // the WeekDay name goes into `datetimetext`
+inline constexpr std::int32_t scratch = 2;  // YYYYMMDD goes through the work text
+}  // namespace timeflag
 
 // One option of a call: its keyword number and its operand, a value cell
 // of `z` (a symbol or a temporary; 0 none) or a number of the caller's own.
@@ -54,8 +61,8 @@ struct TimeOption {
   double* cell = nullptr;
 };
 
-// Carries out the options, given in the order written. flags bit 0: the
-// WeekDay name goes into `datetimetext` instead of an operand. result, when
+// Carries out the options, given in the order written, with the flags of
+// `timeflag` (a script's TIME statement has none). result, when
 // given, receives the clock's time of day in seconds. A day number or
 // YYYYMMDD number out of range stops the run with "timeValue".
 void TIMEDATE(std::span<const TimeOption> written, std::int32_t flags, double* result);

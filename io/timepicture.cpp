@@ -40,9 +40,9 @@ std::size_t fieldat(std::string_view picture, std::string_view code, std::size_t
 void writepicture(std::string_view picture, double& value, std::span<char> text) {
   startscratch();
   if (value == 0) {
-    runtimedate({}, 0);  // the clock's date-time text
+    runtimedate({}, timeflag::scratch);  // the clock's date-time text
   } else {
-    runtimedate({{timekw::yyyymmdd}, {timekw::to}, {timekw::excel, 0, &value}}, 0);
+    runtimedate({{timekw::yyyymmdd}, {timekw::to}, {timekw::excel, 0, &value}}, timeflag::scratch);
     if (textscratch.view().find('*') != std::string_view::npos || core::xeqstop > 0) {
       core::STRITOC1("invalid", text);
       return;
@@ -65,7 +65,8 @@ void writepicture(std::string_view picture, double& value, std::span<char> text)
   double yyyymmdd = 0;
   for (char ch : dt.substr(0, 8)) yyyymmdd = yyyymmdd * 10 + (ch - '0');
   textscratch.blank();
-  runtimedate({{timekw::weekday}, {timekw::to}, {timekw::yyyymmdd, 0, &yyyymmdd}}, 1);
+  runtimedate({{timekw::weekday}, {timekw::to}, {timekw::yyyymmdd, 0, &yyyymmdd}},
+              timeflag::dayname);
   core::STRITOC1(datetimetext.view(), text.subspan(w, run));
 }
 
@@ -88,7 +89,7 @@ void readpicture(std::string_view picture, double& value, std::span<const char> 
       }
     }
   }
-  runtimedate({{timekw::excel, 0, &value}, {timekw::to}, {timekw::yyyymmdd}}, 0);
+  runtimedate({{timekw::excel, 0, &value}, {timekw::to}, {timekw::yyyymmdd}}, timeflag::scratch);
 }
 
 }  // namespace

@@ -167,6 +167,28 @@ struct FileId {
 };
 // The file the unit holds; none for a unit that is not open.
 std::optional<FileId> unit_file_id(int unit);
+// A rewrite's hold on the file a unit holds, from its making to its end:
+// what any unit holds back is passed on first, then an exclusive lock is
+// taken that every write of an appending unit (UnitPosition::append) waits
+// for, in this run and in other runs of the program. A rewrite that reads
+// the file and puts a new one in its place under this lock loses no
+// record appended beside it: the appenders write before it reads or, after
+// it, into the file that has the name (they move to it by the name). A
+// unit of this run that writes without appending and still holds the file
+// after a new one took its name fails its writes with iostat_replaced.
+// Lock nothing else while one is held; the unit may be closed and opened
+// again meanwhile.
+class RewriteLock {
+ public:
+  explicit RewriteLock(int unit);
+  ~RewriteLock();
+  RewriteLock(const RewriteLock&) = delete;
+  RewriteLock& operator=(const RewriteLock&) = delete;
+
+ private:
+  int fd_ = -1;
+  FileId id_;
+};
 // Writes of unbuffered units are passed to the file system at once;
 // flushing passes on what a buffered unit holds, and returns the unit's
 // kept failure when an earlier pass-on failed.

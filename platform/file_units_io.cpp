@@ -68,19 +68,29 @@ int unit_write_at(FileUnit& u, std::int64_t off, const char* src, std::int64_t n
     u.writefailed = true;
     return iostat_write_error;
   }
+  bool locked = false;
+  const int ready = u.appends ? unit_append_lock(u, locked) : unit_check_rewritten(u);
+  if (ready != iostat_ok) {
+    unit_append_unlock(u, locked);
+    u.writefailed = true;
+    return ready;
+  }
   unit_drop_caches(u);
   std::int64_t done = 0;
+  int status = iostat_ok;
   while (done < n) {
     ssize_t w = u.appends ? ::write(u.fd, src + done, static_cast<size_t>(n - done))
                           : ::pwrite(u.fd, src + done, static_cast<size_t>(n - done), off + done);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       u.writefailed = true;
-      return iostat_write_error;
+      status = iostat_write_error;
+      break;
     }
     done += w;
   }
-  return iostat_ok;
+  unit_append_unlock(u, locked);
+  return status;
 }
 
 FileUnit* unitpending = nullptr;

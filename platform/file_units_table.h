@@ -86,6 +86,19 @@ int unit_take_deferred(FileUnit& u);
 int unit_write_buffered(FileUnit& u, std::int64_t off, std::string_view bytes,
                         std::string_view tail = {});
 
+// Before a write of an appending unit: waits for the lock a rewrite of its
+// file holds (RewriteLock) and takes it; when the unit's name now leads to
+// another file, the unit is connected to that file first (the one the
+// rewrite put there). locked tells whether unit_append_unlock must let the
+// lock go after the write. iostat_write_error when the file at the name
+// cannot be opened (the write must not go to the file that lost it).
+int unit_append_lock(FileUnit& u, bool& locked);
+void unit_append_unlock(FileUnit& u, bool locked);
+// Before a write of a unit that does not append: iostat_replaced when a
+// rewrite of this run (RewriteLock) put another file at the unit's name, so
+// that the write would reach only the file that lost it; else iostat_ok.
+int unit_check_rewritten(const FileUnit& u);
+
 // Common checks of a transfer: the unit must be open and allow the
 // direction. Return iostat_ok or the failure status.
 int unit_check_read(const FileUnit* u);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -363,6 +364,9 @@ bool MXSAVE(std::int32_t unit, bool shown) {
     report(step::flushing, st, name, shown);
     return false;
   }
+  // Records that this run or another one appends to the file meanwhile
+  // wait for the new file and go into it.
+  auto lock = std::make_unique<plat::RewriteLock>(unit);
   // The file is read and replaced by its name: only while the name still
   // leads to the unit's file, never to one that has taken its place (the
   // replace checks it again before it puts the new file there).
@@ -469,6 +473,7 @@ bool MXSAVE(std::int32_t unit, bool shown) {
     return false;
   }
   const plat::ReplaceResult done = out.commit();
+  lock.reset();
   if (!done.ok()) {
     report(replacestep(done), plat::replace_iostat(done), name, shown);
     return false;

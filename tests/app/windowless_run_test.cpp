@@ -466,6 +466,104 @@ TEST_F(Windowless, TwoRunsAppendingToOneFileAtOnceLoseAndCutNoRecord) {
   EXPECT_EQ(next[1], total + 1);
 }
 
+// OPEN's LENgth is a file's size past 2 GB and 4 GB as well (sparse files);
+// such a file opened as a table is refused with the message that names its
+// size as the reason, and IOStat gets the statement's own failure.
+TEST_F(Windowless, LengthsPastTwoAndFourGigabytesAreTheFilesSizes) {
+  const Outcome r = run("big.ost",
+                        "CHARACTER F*12, G*12\n"
+                        "F = 'big.txt'\n"
+                        "SYSTEM(RUN='truncate -s 2200000000 big.txt')\n"
+                        "OPEN(FIle=F, LENgth=L1)\n"
+                        "WRITE(FIle=F, CLoSe=1)\n"
+                        "G = 'huge.txt'\n"
+                        "SYSTEM(RUN='truncate -s 4294967396 huge.txt')\n"
+                        "OPEN(FIle=G, LENgth=L2)\n"
+                        "WRITE(FIle=G, CLoSe=1)\n"
+                        "IOT = 5\n"
+                        "OPEN(FIle=F, Format=',;F;', IOStat=IOT, ERror=1)\n"
+                        "1 OPEN(FIle=F, Format=',;F;')\n"
+                        "END\n");
+  EXPECT_EQ(r.out,
+            "F='big.txt     '\nG='huge.txt    '\nL1=2.2e+09\nL2=4294967396\nIOT=-91\n"
+            "stop=32767 line=12 key=rdwrErZ\n")
+      << r.err;
+  EXPECT_NE(r.err.find("big.txt holds more than 2147483646 bytes"), std::string::npos) << r.err;
+}
+
+// One run appends records to a file while another saves edits of the
+// file as a table again and again (cells by READ's CLoSe, a row deleted by
+// EDIT): the appender goes on in each saved file, so every record is in
+// the file at the name at the end, once and in order.
+TEST_F(Windowless, RecordsAppendedByAnotherRunBesideTableSavesAreAllKept) {
+  constexpr int before = 40, total = 300, saves = 25;
+  write_file(dir.path() / "tab.txt", "row1,1.5\r\nrow2,2.5\r\nrow3,3.5\r\n");
+  const std::string record =
+      "  WRITE(FIle=G, IOStat=IW, FLUsh=1) 'brow', I\n"
+      "  IF (IW /= 0) NBAD = NBAD + 1\n";
+  write_file(dir.path() / "A.ost",
+             "CHARACTER G*12, M*8, S*8\nG = 'tab.txt'\nM = 'A.go'\nS = 'S.go'\nNBAD = 0\n"
+             "OPEN(FIle=G, APPend)\n"
+             "DO I = 1, " +
+                 std::to_string(before) + "\n" + record +
+                 "ENDDO\n"
+                 "OPEN(FIle=M)\nWRITE(FIle=M, CLoSe=1) 'ready'\n"
+                 "1 IO = 1\nOPEN(FIle=S, OLD, IOStat=IO, ERror=1)\nWRITE(FIle=S, CLoSe=1)\n"
+                 "DO I = " +
+                 std::to_string(before + 1) + ", " + std::to_string(total) + "\n" + record +
+                 "ENDDO\nWRITE(FIle=G, CLoSe=1, IOStat=IC)\nIF (IC /= 0) NBAD = NBAD + 1\n"
+                 "END\n");
+  write_file(dir.path() / "S.ost",
+             "CHARACTER F*12, M*8, A*8\nA = 'A.go'\nM = 'S.go'\nNBAD = 0\n"
+             "1 IO = 1\nOPEN(FIle=A, OLD, IOStat=IO, ERror=1)\nWRITE(FIle=A, CLoSe=1)\n"
+             "OPEN(FIle=M)\nWRITE(FIle=M, CLoSe=1) 'go'\n"
+             "F = 'tab.txt'\n"
+             "DO K = 1, " +
+                 std::to_string(saves) +
+                 "\n"
+                 "  OPEN(FIle=F, Format=',;A;F;', IOStat=IO)\n"
+                 "  F(1, 2) = K\n"
+                 "  READ(FIle=F, CLoSe=1, IOStat=IC)\n"
+                 "  IF (ABS(IO) + ABS(IC) > 0) NBAD = NBAD + 1\n"
+                 "ENDDO\n"
+                 "OPEN(FIle=F, Format=',;A;F;')\nN = EDIT(Delete=2, MatriX=F)\n"
+                 "DO K = 1, " +
+                 std::to_string(saves) +
+                 "\n"
+                 "  OPEN(FIle=F, Format=',;A;F;', IOStat=IO)\n"
+                 "  F(2, 2) = K\n"
+                 "  READ(FIle=F, CLoSe=1, IOStat=IC)\n"
+                 "  IF (ABS(IO) + ABS(IC) > 0) NBAD = NBAD + 1\n"
+                 "ENDDO\n"
+                 "END\n");
+  testsupport::TempDir logs;
+  const pid_t a = start_ostrel(dir.path(), {"RUN=A.ost"}, logs.file("a.out"), logs.file("a.err"));
+  const pid_t b = start_ostrel(dir.path(), {"RUN=S.ost"}, logs.file("s.out"), logs.file("s.err"));
+  const Outcome ra = finish_ostrel(a, logs.file("a.out"), logs.file("a.err"));
+  const Outcome rs = finish_ostrel(b, logs.file("s.out"), logs.file("s.err"));
+  ASSERT_EQ(ra.status, 0) << "waited for the saver to start\n" << ra.out << ra.err;
+  ASSERT_EQ(rs.status, 0) << "waited for the appender's first records\n" << rs.out << rs.err;
+  EXPECT_NE(ra.out.find("NBAD=0\n"), std::string::npos) << ra.out;
+  EXPECT_NE(rs.out.find("NBAD=0\n"), std::string::npos) << rs.out;
+  std::istringstream lines(read_file(dir.path() / "tab.txt"));
+  std::string line;
+  int next = 1, rows = 0;
+  std::string unexpected;
+  while (std::getline(lines, line)) {
+    int number = 0;
+    if (std::sscanf(line.c_str(), "brow %d", &number) == 1 && number == next) {
+      ++next;
+    } else if (line.rfind("row1,", 0) == 0 || line.rfind("row3,", 0) == 0) {
+      ++rows;
+    } else if (unexpected.empty()) {
+      unexpected = line;
+    }
+  }
+  EXPECT_EQ(next, total + 1) << "records kept in order: " << next - 1;
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(unexpected, "");
+}
+
 // A table whose edits cannot be saved past the file-size limit: the
 // statement that closes it gets the status and goes on at its label (the
 // file keeps its old bytes); EDIT's table form fails with "mx2nosave" and

@@ -198,7 +198,7 @@ TEST(Pictures, NumberAndTextPictures) {
   const PictureCase cases[] = {
       {"12345", -1, picnumber, 'I', 5, 6, "(I  5)"},
       {"1234.56", -1, picnumber, 'F', 7, 8, "(F  7. 2)"},
-      {"1.234E+05", -1, picnumber, 'E', 9, 10, "(ES  9.  3E  3)"},
+      {"1.234E+05", -1, picnumber, 'E', 9, 10, "(ES  9.  3E  2)"},
       {"<12.3>", -1, picnumber, 'F', 4, 6, "(F  4. 1)"},
       {"-1234.56", -1, picnone, ' ', 0, 1, ""},
       {"x", -1, picliteral, 'a', 0, 2, ""},
