@@ -5,14 +5,10 @@
 // twice (fast and general path) within a few seconds.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "exec/headless_run.h"
-#include "ide/builtins_install.h"
-#include "numeric/builtins_install.h"
+#include "numeric_run.h"
 #include "platform/win_message_box.h"
-#include "support/test_support.h"
 
 namespace {
 
@@ -22,19 +18,11 @@ struct Outcome {
 };
 
 Outcome run(const std::string& script) {
-  testsupport::TempDir dir;
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  ide::install_all_builtins();
-  exec::reset_all();
-  numeric::reset_numeric();
-  exec::prepare_run((testsupport::source_dir() / "data" / "Ostrel.hlp").string());
   Outcome o;
-  o.out = exec::run_script(script);
-  for (const auto& box : plat::message_box_log())
-    if (box.text.find("key=xeq3300") != std::string::npos) ++o.failedboxes;
-  exec::reset_all();
-  std::filesystem::current_path(cwd);
+  o.out = numerictest::runscript(script, [&o] {
+    for (const auto& box : plat::message_box_log())
+      if (box.text.find("key=xeq3300") != std::string::npos) ++o.failedboxes;
+  });
   return o;
 }
 

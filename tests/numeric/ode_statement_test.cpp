@@ -2,25 +2,14 @@
 // through the executor and the run driver.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "exec/headless_run.h"
-#include "ide/builtins_install.h"
-#include "numeric/builtins_install.h"
-#include "support/test_support.h"
+#include "numeric_run.h"
 
 namespace {
 
 std::string run(const std::string& options) {
-  testsupport::TempDir dir;
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  ide::install_all_builtins();
-  exec::reset_all();
-  numeric::reset_numeric();
-  exec::prepare_run((testsupport::source_dir() / "data" / "Ostrel.hlp").string());
-  const std::string out = exec::run_script(
+  const std::string out = numerictest::runscript(
       "DIMENSION Y(12), DY(12), X(4), X1(1), X5(5), XB(4), F(3), V(3), V4(4), E(3), R(12), "
       "R5(5)\n"
       "X = 0, 1, 2, 3\n"
@@ -31,8 +20,6 @@ std::string run(const std::string& options) {
       "END\n"
       "SUBROUTINE S\n"
       "END\n");
-  exec::reset_all();
-  std::filesystem::current_path(cwd);
   return out.substr(out.find("stop="));
 }
 

@@ -4,17 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "exec/headless_run.h"
-#include "ide/builtins_install.h"
-#include "numeric/builtins_install.h"
 #include "numeric/roots.h"
-#include "support/test_support.h"
+#include "numeric_run.h"
 
 namespace {
 
@@ -307,16 +303,7 @@ TEST(IntpolFind, RandomParabolasGiveTheNearestCrossing) {
          << "  F(KC) = INTPOL(Find=VV, Xi=XX, XVector=X, YVector=Y)\n"
          << "ENDDO\n"
          << "END\n";
-  testsupport::TempDir dir;
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  ide::install_all_builtins();
-  exec::reset_all();
-  numeric::reset_numeric();
-  exec::prepare_run((testsupport::source_dir() / "data" / "Ostrel.hlp").string());
-  const std::string out = exec::run_script(script.str());
-  exec::reset_all();
-  std::filesystem::current_path(cwd);
+  const std::string out = numerictest::runscript(script.str());
   ASSERT_NE(out.find("stop=-1"), std::string::npos) << out.substr(out.find("stop="));
   const std::size_t at = out.find("\nF=(");
   ASSERT_NE(at, std::string::npos);
