@@ -102,10 +102,12 @@ void packoptions() {
     if (moremenu.boxes[i] != 0) moremenu.options |= 1 << i;
 }
 
+// The prompts bind the flags as CHECK_UNDO_REDO numbers them: 1 a row
+// remembered, 2 rows, 3 undo, 4 redo, 5 editable.
 void refillenable() {
   std::array<std::int16_t, 6> flags{};
   CHECK_UNDO_REDO(flags);
-  for (std::size_t i = 0; i < flags.size(); ++i) moremenu.enable[i + 2] = flags[i];
+  std::copy(flags.begin(), flags.end(), moremenu.enable.begin());
 }
 
 // The search text recorded at the top of the history file.

@@ -207,4 +207,52 @@ TEST_F(TableMenu, AnInsertedRowIsUndoneFromTheMenu) {
             "ab   one\r\nab   two\r\ncd   three\r\ncd   four\r\nef   five\r\n");
 }
 
+
+// The "Edit rows" prompt's buttons as the table's state enables them:
+// Insert copy only once a row is remembered, Undo after an edit, Redo
+// after an undo. A copy asked for with no row remembered (here by its
+// command, as no greyed button gives it) inserts nothing and shows no box.
+TEST_F(TableMenu, TheEditPromptEnablesCopyUndoAndRedoByWhatTheyCanDo) {
+  writefile();
+  std::vector<std::string> states, seen;
+  const auto look = [&] {
+    return probe([&](win::HWND d) {
+      std::string s;
+      for (const int c : {1405, 1411, 1412})
+        s += win::IsWindowEnabled(win::GetDlgItem(d, choiceid(c))) ? "1" : "0";
+      states.push_back(s);
+    });
+  };
+  const auto rows = [&] { return probe([&](win::HWND d) { seen.push_back(column1(d)); }); };
+  answer({probe([](win::HWND) {}), click(kMore), rows(), click(kMore), click(kMore), click(kMore),
+          click(kMore), rows(), probe([](win::HWND) {
+            // "msgSaveChanges" answered Yes.
+            plat::set_message_boxes_as_windows(false);
+            plat::push_message_box_answer(win::IDYES);
+          }),
+          click(1001)});
+  answer({click(choiceid(1209))});
+  answer({look(), probe([](win::HWND d) {
+            win::PostMessageA(d, win::WM_COMMAND, choiceid(1405),
+                              reinterpret_cast<win::LPARAM>(win::GetDlgItem(d, choiceid(1405))));
+          })});
+  answer({look(), click(choiceid(1401))});
+  answer({look(), click(choiceid(1411))});
+  answer({look(), click(choiceid(1413))});
+  answer({look(), click(choiceid(1405))});
+  run(kFile);
+  // Copy, Undo, Redo: before any edit, after an insert, after its undo,
+  // after Remember row.
+  EXPECT_EQ(states, (std::vector<std::string>{"000", "000", "010", "001", "101"}));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "ab|ab|cd|cd|ef|");
+  EXPECT_EQ(seen[1], "ab|ab|ab|cd|cd|");
+  std::vector<std::string> boxes;
+  for (const plat::MessageBoxRecord& b : plat::message_box_log()) boxes.push_back(b.text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes.front().find("Save the changes?"), std::string::npos) << boxes.front();
+  EXPECT_EQ(testsupport::read_file("t.txt"),
+            "ab   one\r\nab   one\r\nab   two\r\ncd   three\r\ncd   four\r\nef   five\r\n");
+}
+
 }  // namespace
