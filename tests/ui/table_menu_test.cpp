@@ -255,4 +255,54 @@ TEST_F(TableMenu, TheEditPromptEnablesCopyUndoAndRedoByWhatTheyCanDo) {
             "ab   one\r\nab   one\r\nab   two\r\ncd   three\r\ncd   four\r\nef   five\r\n");
 }
 
+
+// The row the user stands on in a sorted file table: a click on the
+// number column's title sorts the rows b, c, a; a click on the cell a
+// makes its row current (its title marked), and "Edit rows" shows that
+// row's stored number and deletes that row.
+TEST_F(TableMenu, EditRowsInASortedTableActsOnTheRowClicked) {
+  testsupport::write_file("abc.txt", "a|3\r\nb|1\r\nc|2\r\n");
+  // OK, More, titles 1003-1004, row titles 1005-1007, cells 1008-1013.
+  std::string sorted, title, prompt;
+  const auto clickcell = [](int id) {
+    return probe([id](win::HWND d) {
+      win::RECT r{};
+      win::GetClientRect(win::GetDlgItem(d, id), &r);
+      plat::inject_click(win::GetDlgItem(d, id), r.right / 2, r.bottom / 2);
+    });
+  };
+  answer({probe([](win::HWND) {}), click(1004), probe([&](win::HWND d) {
+            for (int id = 1008; id <= 1012; id += 2) sorted += dlgtest::shown(d, id) + "|";
+          }),
+          clickcell(1012), probe([&](win::HWND d) { title = dlgtest::shown(d, 1007); }),
+          click(kMore), probe([](win::HWND) {
+            plat::set_message_boxes_as_windows(false);
+            plat::push_message_box_answer(win::IDYES);  // "msgSaveChanges"
+          }),
+          click(1001)});
+  answer({click(choiceid(1209))});
+  answer({probe([&](win::HWND d) { prompt = texts(d); }), click(choiceid(1402))});
+  run("CHARACTER F*12\nF = 'abc.txt'\nOPEN(FIle=F, Format='|,F')\n"
+      "K = DLG(TItle='ABC', Edit=F, Format='A4,F6.2')\n");
+  EXPECT_EQ(sorted, "b|c|a|");
+  EXPECT_EQ(title, "1*");
+  EXPECT_NE(prompt.find("|1|"), std::string::npos) << prompt;
+  EXPECT_EQ(testsupport::read_file("abc.txt"), "b|1\r\nc|2\r\n");
+  // Go to takes the row it is given as a row title: with one row shown,
+  // Go to the row of b (titled 2, shown first) keeps b in view. (OK, More,
+  // titles 1003-1004, the row title 1005, cells 1006-1007.)
+  testsupport::write_file("abc.txt", "a|3\r\nb|1\r\nc|2\r\n");
+  plat::set_message_boxes_as_windows(true);
+  std::string shownrow;
+  answer({probe([](win::HWND) {}), click(1004), clickcell(1006), click(kMore),
+          probe([&](win::HWND d) { shownrow = dlgtest::shown(d, 1006); }), click(1001)});
+  // (The menu opens in the mode it was left in: Edit rows, then Find.)
+  answer({click(choiceid(1203))});
+  answer({click(choiceid(1204))});
+  answer({click(choiceid(1104))});
+  run("CHARACTER F*12\nF = 'abc.txt'\nOPEN(FIle=F, Format='|,F')\n"
+      "K = DLG(TItle='ABC', Edit=F, Format='A4,F6.2', Height=1)\n");
+  EXPECT_EQ(shownrow, "b");
+}
+
 }  // namespace
