@@ -305,4 +305,37 @@ TEST_F(TableMenu, EditRowsInASortedTableActsOnTheRowClicked) {
   EXPECT_EQ(shownrow, "b");
 }
 
+
+// The same after a sort by clusters (a page on the second column's bar):
+// "Edit rows" deletes the row clicked, c, shown second.
+TEST_F(TableMenu, EditRowsInAClusterSortedTableActsOnTheRowClicked) {
+  testsupport::write_file("t.txt", "a 1\r\nb 20\r\nc 2\r\nd 10\r\ne 21\r\nf 11\r\n");
+  // OK, More, titles 1003-1004, row titles 1005-1010, cells 1011-1022.
+  std::string rows, prompt;
+  answer({probe([](win::HWND d) {
+            const auto b = trackbars(d);
+            win::RECT r{};
+            if (b.size() >= 2 && win::GetClientRect(b[1], &r))
+              plat::inject_click(b[1], r.right - 2, r.bottom / 2);
+          }),
+          probe([&](win::HWND d) {
+            for (int id = 1011; id <= 1021; id += 2) rows += dlgtest::shown(d, id) + "|";
+            win::RECT r{};
+            win::GetClientRect(win::GetDlgItem(d, 1013), &r);
+            plat::inject_click(win::GetDlgItem(d, 1013), r.right / 2, r.bottom / 2);
+          }),
+          click(kMore), probe([](win::HWND) {
+            plat::set_message_boxes_as_windows(false);
+            plat::push_message_box_answer(win::IDYES);  // "msgSaveChanges"
+          }),
+          click(1001)});
+  answer({click(choiceid(1209))});
+  answer({probe([&](win::HWND d) { prompt = texts(d); }), click(choiceid(1402))});
+  run("CHARACTER F*8\nF = 't.txt'\nOPEN(FIle=F, Format='A2,F')\n"
+      "DLG(Edit=F, Format='A2,F4')\n");
+  EXPECT_EQ(rows, "a|c|d|f|b|e|");
+  EXPECT_NE(prompt.find("|3|"), std::string::npos) << prompt;
+  EXPECT_EQ(testsupport::read_file("t.txt"), "a 1\r\nb 20\r\nd 10\r\ne 21\r\nf 11\r\n");
+}
+
 }  // namespace
