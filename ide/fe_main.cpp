@@ -362,6 +362,10 @@ int EXITOSTREL(win::HWND& window) {
     core::xeqstop = stop;
     return 0;
   }
+  // The line still being typed is a change as it is shown, taken without
+  // its compile (a refused line's box would only stand between the answer
+  // and the save).
+  FEDITKEEPTEXT();
   KILLTOOLTIPWINDOW();
   OPENEDITCLOSE(answer);
   return -1;

@@ -719,15 +719,22 @@ void FEDITRESUME(std::span<char> text, std::int32_t& key) {
   run(core::edmode == 13 ? Step::fullupdate : Step::resume);
 }
 
-void FEDITKEEPLINE() {
+bool FEDITLINETYPED() {
   if ((core::idestate & busy::lineinput) == 0 || edloadline < 1 || edloadline > core::nedlines ||
-      core::c1edit.size() == 0)
-    return;
-  if (!edlinechg) return;
-  const std::string text = writtenline();
-  if (text == core::linetext(edloadline)) return;
-  core::C1EDITINSERT(linestart(edloadline), text + "\r\n", 1);
+      core::c1edit.size() == 0 || !edlinechg)
+    return false;
+  return writtenline() != core::linetext(edloadline);
+}
+
+void FEDITKEEPTEXT() {
+  if (!FEDITLINETYPED()) return;
+  core::C1EDITINSERT(linestart(edloadline), writtenline() + "\r\n", 1);
   C1EDITSAVE();
+}
+
+void FEDITKEEPLINE() {
+  if (!FEDITLINETYPED()) return;
+  FEDITKEEPTEXT();
   // The statement follows the line now, as when the line is left: a run or
   // a compile started before that takes the program of the text saved. (The
   // save is no step of the editor's: its words stay as they were.)

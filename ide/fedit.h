@@ -27,6 +27,12 @@ void FEDITRESUME(std::span<char> text, std::int32_t& key);
 // without ending the line input, and compiles it into its statement as
 // leaving the line does.
 void FEDITKEEPLINE();
+// Whether the line being typed differs from the line the text holds: a
+// change, though the change log holds it only once the line is left.
+bool FEDITLINETYPED();
+// Puts the line being typed into the text as shown, without compiling it:
+// the program is closing, and a refused line is the user's text as well.
+void FEDITKEEPTEXT();
 
 // Takes the editor settings as the Options dialog left them: the cursor
 // line becomes one of the script's lines and is shown, the first line

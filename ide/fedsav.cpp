@@ -29,7 +29,8 @@ void dropuntitled(const std::string& old) {
 std::int32_t ASKSAVECHANGES() {
   const std::string title = maintitle();
   if (core::c1edit.size() == 0 || title.empty() || namehas(title, "untitled") ||
-      basename(title) != basename(workpath.trimmed()) || !core::c1editmodified())
+      basename(title) != basename(workpath.trimmed()) ||
+      !(core::c1editmodified() || FEDITLINETYPED()))
     return 0;
   int answer = 0;
   core::MSGBOXFROMHELP("msgSaveChanges", title, answer);

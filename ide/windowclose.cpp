@@ -1,5 +1,6 @@
 #include "ide/windowclose.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -329,7 +330,9 @@ int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win:
       const std::int32_t id = static_cast<std::int32_t>(wparam & 0xFFFF);
       if (code == 0x100) {
         hook.gained = id;
-        if (!held(vkAlt) && hook.lost > 0) ui::MATRIXTABKEY(window, hook.gained, hook.lost);
+        // A cell that gets the focus is the table's current cell, also the
+        // first one clicked, when no field has told of losing it.
+        if (!held(vkAlt)) ui::MATRIXTABKEY(window, hook.gained, std::max(hook.lost, 0));
       } else if (code == 0x200) {
         hook.lost = id;
       }

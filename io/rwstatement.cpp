@@ -446,6 +446,12 @@ void cellloop(Rw& rw) {
       const std::int32_t target = it.text ? it.k : it.cell + (it.array ? e : 0);
       READWRITEMATRIXELEMENT(rw.write ? 'W' : 'R', rw.unit, target, rw.recno, column);
       if (core::msgkey.trimmed() == "notYetBuilt") return notbuilt(rw);
+      if (core::msgkey.trimmed() == "mxTooWide") {
+        // A number wider than its cell: refused, the cell keeps its value.
+        core::xeqstop = core::stops::error;
+        out.letter = 'X';
+        return;
+      }
       if (core::iostatw[0] != 0) {
         out.status = core::iostatw[0];
         return;

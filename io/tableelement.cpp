@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "core/runwords.h"
+#include "core/symbols.h"
 #include "io/cellconvert.h"
 #include "io/coltable.h"
 #include "io/rwfiles.h"
@@ -65,6 +66,17 @@ std::int32_t celltext(std::int32_t unit, std::int32_t row, std::int32_t column, 
 
 }  // namespace
 
+bool NUMBERFITSCELL(std::int32_t unit, std::int32_t column, std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) return true;
+  if (text.find('*') != std::string_view::npos) return false;
+  if (!isscriptunit(unit) || !rwfiles(unit).coltable || column < 1 ||
+      column > rwfiles(unit).coltable->columns.size())
+    return true;
+  const std::int32_t width = rwfiles(unit).coltable->columns(column).width;
+  return width < 1 || last < static_cast<std::size_t>(width);
+}
+
 bool tableshape(std::int32_t unit, std::int32_t& rows, std::int32_t& columns) {
   rows = columns = 0;
   if (!isscriptunit(unit) || rwfiles(unit).filevar < 1 || !rwfiles(unit).coltable) return false;
@@ -96,6 +108,12 @@ void READWRITEMATRIXELEMENT(char mode, std::int32_t unit, std::int32_t value, st
     std::int32_t used = 0;
     char status = ' ';
     REALORSTRINGTOSTRINGFMTD(text, used, value, 0.0, " ", format, status);
+    std::int32_t first = 0, last = 0;
+    const bool number = value < 1 || core::ISCHARCHECKED(value, first, last) <= 0;
+    if (number && !NUMBERFITSCELL(unit, column, text)) {
+      core::msgkey.set(core::MSGKEY("mxTooWide"));
+      return;
+    }
     tablecalls.cellio(unit, row, column, text, scriptwrite);
     return;
   }
@@ -147,6 +165,10 @@ std::int32_t WRITETABLEELEMENT(std::int32_t unit, std::int32_t row, std::int32_t
                            : numberformat ? format
                                           : "N",
                            status);
+  if (!istext && !NUMBERFITSCELL(unit, column, cell)) {
+    core::msgkey.set(core::MSGKEY("mxTooWide"));
+    return 0;
+  }
   tablecalls.cellio(unit, row, column, cell, scriptwrite);
   return core::iostatw[0];
 }

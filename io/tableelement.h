@@ -34,6 +34,13 @@ std::int32_t READTABLEELEMENT(std::int32_t unit, std::int32_t row, std::int32_t 
 std::int32_t WRITETABLEELEMENT(std::int32_t unit, std::int32_t row, std::int32_t column,
                                bool istext, std::string_view text, double number);
 
+// Whether text, a number as written for column `column` of the unit's
+// table, goes into the cell as it is: no asterisks (a number wider than its
+// format), and nothing beyond the column's width (a fixed column; a
+// separated one takes any length). A number that does not fit is refused
+// with "mxTooWide": cut or starred, the file would hold another number.
+bool NUMBERFITSCELL(std::int32_t unit, std::int32_t column, std::string_view text);
+
 // The rows and columns a table unit offers its elements: the rows of its
 // line index, else its file length / record length; false for a unit
 // that is no table.

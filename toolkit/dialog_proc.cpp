@@ -6,6 +6,7 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_dialog.h"
 #include "platform/win_message_box.h"
+#include "platform/win_message_keys.h"
 #include "toolkit/dialog_controls.h"
 #include "toolkit/dialog_run.h"
 #include "toolkit/entry.h"
@@ -55,8 +56,53 @@ void select_all(win::HWND control, const dialog_t& item) {
   if (low_type(item) == DLG_EDITBOX) win::SendMessageA(control, win::EM_SETSEL, 0, -1);
 }
 
+// The commit of a control whose change is not yet confirmed: its text
+// procedure is told (event code 0x1000); a refusal puts the item's text back
+// into the control, selected, with the focus. False when refused.
+bool commit(win::HWND window, dialog_t* items, int position, win::HWND control) {
+  dialog_t& item = items[position];
+  if ((item.event_code & kEventChanged) == 0 || ENTER_TEXT_CHANGE(items, position) == 0)
+    return true;
+  item.event_code = kEventCommit;
+  READ_DIALOG_CONTROL(control, items, position);
+  const std::string read = item_text(item);
+  const bool accepted = CALL_TEXT_CHANGE_PROC(window, items, position) != 0;
+  if (accepted) {
+    item.event_code = kEventAccepted;
+  } else {
+    item.event_code = kEventChanged;
+    restore_refused(control, items, position, read);
+    select_all(control, item);
+    win::SetFocus(control);
+  }
+  LEAVE_CHANGE(items, position);
+  if (accepted && ENTER_VALUE_CHANGE(items, position) != 0) {
+    CALL_VALUE_CHANGE_PROC(window, items, position);
+    LEAVE_CHANGE(items, position);
+  }
+  return accepted;
+}
+
+// Enter closes the dialog from a field whose change no focus change has
+// committed (a click on a button takes the focus, and that commits it):
+// the field is committed first, as Tab would. False when its procedure
+// refused the text: the dialog stays, the focus in the field.
+bool committed_at_enter(win::HWND window, window_record_t& r) {
+  if (win::GetKeyState(win::VK_RETURN) >= 0) return true;
+  const win::HWND focus = win::GetFocus();
+  if (focus == nullptr || !win::IsChild(window, focus)) return true;
+  const int position = FIND_DIALOG_ITEM(r.dialog_array, win::GetDlgCtrlID(focus), r.dialog_items);
+  if (position < 0 || low_type(r.dialog_array[position]) != DLG_EDITBOX) return true;
+  return commit(window, r.dialog_array, position, focus);
+}
+
 win::INT_PTR clicked(win::HWND window, window_record_t& r, int id, int position) {
   dialog_t* items = r.dialog_array;
+  if (id != win::IDCANCEL) {
+    if (!committed_at_enter(window, r)) return 1;
+    // The field's procedure may have closed the dialog meanwhile.
+    if (dialog_record(window) != &r) return 1;
+  }
   if (position < 0) {
     if (id == win::IDOK) READ_DIALOG_CONTROLS(window, r, items);
     return close_dialog(window, r, id);
@@ -136,25 +182,7 @@ win::INT_PTR double_clicked(win::HWND window, window_record_t& r, int position, 
 
 // The focus left a control with an unconfirmed change: the commit.
 win::INT_PTR focus_lost(win::HWND window, dialog_t* items, int position, win::HWND control) {
-  dialog_t& item = items[position];
-  if ((item.event_code & kEventChanged) == 0 || ENTER_TEXT_CHANGE(items, position) == 0) return 0;
-  item.event_code = kEventCommit;
-  READ_DIALOG_CONTROL(control, items, position);
-  const std::string read = item_text(item);
-  const bool accepted = CALL_TEXT_CHANGE_PROC(window, items, position) != 0;
-  if (accepted) {
-    item.event_code = kEventAccepted;
-  } else {
-    item.event_code = kEventChanged;
-    restore_refused(control, items, position, read);
-    select_all(control, item);
-    win::SetFocus(control);
-  }
-  LEAVE_CHANGE(items, position);
-  if (accepted && ENTER_VALUE_CHANGE(items, position) != 0) {
-    CALL_VALUE_CHANGE_PROC(window, items, position);
-    LEAVE_CHANGE(items, position);
-  }
+  commit(window, items, position, control);
   return 0;
 }
 

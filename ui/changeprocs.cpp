@@ -132,6 +132,53 @@ bool followlink(const exec::ctlrec& c, bool modal, std::int32_t& command) {
   return modal;
 }
 
+// The number a plain number field's text gives: an empty text 0, a text
+// that is one number (its thousands separators taken out) that number;
+// false for any other text.
+bool fieldnumber(std::string_view text, double& value) {
+  const std::string t = trimmed(text);
+  if (t.empty()) {
+    value = 0.0;
+    return true;
+  }
+  double v = 0.0;
+  std::int32_t status = 0;
+  core::GETR8_1000S(t, v, status);
+  if (status != 0 || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+// A plain number field (not a table's cell, no up-down) committed with a
+// text that is no number: refused. The field shows the value its variable
+// holds again, nothing of the typing waits to be stored, and the focus
+// stays in the field (a Return does not close the dialog).
+bool refusednumber(win::HWND window, toolkit::dialog_t& it, std::int32_t digits) {
+  if (it.event_code != toolkit::kEventCommit) return false;
+  std::int32_t position = 0;
+  exec::ctlrec* c = WINDOWITEM(window, it.id, position);
+  if (c == nullptr || (c->ctlkind & ck::edit) == 0 || (c->ctlkind & ck::numeric) == 0 ||
+      (c->ctlkind & (ck::tablecell | ck::bars)) != 0)
+    return false;
+  double v = 0.0;
+  if (fieldnumber(it.text.view(), v)) return false;
+  double stored = it.real8_value;
+  std::array<char, 256> none{};
+  exec::ctlcur = c;
+  if (!GETMEMORY(stored, none)) stored = it.real8_value;
+  std::array<char, 23> buf{};
+  const std::size_t n =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::max(digits, 1)), 1, buf.size());
+  core::WTSID8(std::span<char>(buf.data(), n), stored, 0);
+  it.text.set(trimmed(std::string_view(buf.data(), n)));
+  it.real8_value = stored;
+  if (editguard.control == c->ctlid) editguard = EditGuard{};
+  const win::UINT beep = 0;
+  int ups = 0;
+  toolkit::MESSAGE_BEEP(&beep, &ups);
+  return true;
+}
+
 }  // namespace
 
 int WINDLGCHPROC(win::HWND& window, toolkit::dialog_t* items, int& item) {
@@ -258,6 +305,12 @@ int WINDLGR8PROC(win::HWND& window, toolkit::dialog_t* items, int& item) {
   // A write-back may show a box, behind which the user can close the
   // window: its items stay readable, and nothing more is done for it.
   const exec::ItemsHeld held;
+  {
+    toolkit::dialog_t& it = items[item - 1];
+    std::int32_t digits = std::min(256, it.width / 4 - 2);
+    if ((it.value_kind & toolkit::kKindSpinner) != 0) digits -= 3;
+    if (refusednumber(window, it, digits)) return 0;
+  }
   WRITESDORFMT(window, items, item, -1);
   if (closed(window)) return -1;
   exec::FINDWINDOW(window);
@@ -371,11 +424,11 @@ int WINDLGR8PROC(win::HWND& window, toolkit::dialog_t* items, int& item) {
                                                (it.integer_value - it.integer_min) / span
                           : it.real8_min;
     } else {
-      std::int32_t status = 0;
-      value = 0.0;
-      core::GETR8_1000S(it.text.trimmed(), value, status);
-      if (status != 0) value = 0.0;
-      value = std::clamp(value, it.real8_min, it.real8_max);
+      // A text that is no number (yet) keeps the value it had: the commit
+      // refuses it.
+      value = it.real8_value;
+      double v = 0.0;
+      if (fieldnumber(it.text.view(), v)) value = std::clamp(v, it.real8_min, it.real8_max);
     }
     it.real8_value = value;
     if (!inupdate) {

@@ -18,6 +18,7 @@
 #include "io/cellconvert.h"
 #include "io/coltable.h"
 #include "io/rwfiles.h"
+#include "io/tableelement.h"
 #include "ui/bindings.h"
 #include "ui/dialogwords.h"
 #include "ui/tablechanges.h"
@@ -413,7 +414,16 @@ void IOR8MXELEMENT(std::int32_t unit, std::int32_t row, std::int32_t col, std::i
   } else {
     char status = ' ';
     io::REALTOSTRINGFMTD(text, value, format, status);
+    // A binary cell takes the number only as its type holds it.
+    if (!r.coltable && status != ' ') {
+      core::msgkey.set(core::MSGKEY("msgTooWide"));
+      return;
+    }
     if (status != ' ') core::WTSID8(text, value, 0);
+    if (!io::NUMBERFITSCELL(unit, fc, std::string_view(text.data(), text.size()))) {
+      core::msgkey.set(core::MSGKEY("msgTooWide"));
+      return;
+    }
     IOCHARMXELEMENT(unit, shownrow, fc, text, cellmodeword);
   }
   state = value != 0.0 ? 1 : 0;

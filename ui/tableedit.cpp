@@ -347,6 +347,8 @@ mxchange* MXEDIT(std::int32_t unit, std::int32_t column, std::int32_t& row, std:
   if (command != mxcmd::undo && command != mxcmd::redo &&
       (command < mxcmd::insert || command > mxcmd::insertcopy))
     return nullptr;
+  // A copy of no remembered row inserts nothing.
+  if (command == mxcmd::insertcopy && chgstate.remembered < 1) return nullptr;
 
   if (command != mxcmd::change && command >= mxcmd::insert && command <= mxcmd::insertcopy &&
       (io::rwfiles(unit).mode & io::rwflag::readonly) != 0) {

@@ -102,10 +102,12 @@ void packoptions() {
     if (moremenu.boxes[i] != 0) moremenu.options |= 1 << i;
 }
 
+// The prompts bind the flags as CHECK_UNDO_REDO numbers them: 1 a row
+// remembered, 2 rows, 3 undo, 4 redo, 5 editable.
 void refillenable() {
   std::array<std::int16_t, 6> flags{};
   CHECK_UNDO_REDO(flags);
-  for (std::size_t i = 0; i < flags.size(); ++i) moremenu.enable[i + 2] = flags[i];
+  std::copy(flags.begin(), flags.end(), moremenu.enable.begin());
 }
 
 // The search text recorded at the top of the history file.
@@ -230,12 +232,23 @@ void magnify() {
   core::msgkey.blank();
 }
 
-// The prompt values afresh.
+// The display row that shows stored row n (its row title), n itself when
+// no row shows it.
+std::int32_t displayrow(std::int32_t n) {
+  const mxrec* t = mxcur;
+  if (t == nullptr) return n;
+  for (std::int32_t d = 1; d <= t->nrows; ++d)
+    if (storedrow(d) == n) return d;
+  return n;
+}
+
+// The prompt values afresh: the row is the stored row the focus cell's
+// row shows (its row title), as the edit commands and Go to take it.
 void promptvalues(win::HWND window) {
   mxrec* t = mxcur;
   pv[0] = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(window) & 0x7FFFFFFF);
   pv[1] = t->nrows;
-  pv[2] = t->currow + t->toprow - 1;
+  pv[2] = storedrow(t->currow + t->toprow - 1);
   pv[3] = t->ncols;
   pv[4] = moremenu.column;
   pv[5] = 6;
@@ -389,7 +402,7 @@ void MXMOREBUTTON(win::HWND window, toolkit::dialog_t* items, int item, std::int
     if (FAILEDHELP("mx2helpFF", answer)) return;
     c = answer;
     if (answer > 0 && answer <= choice::lastgoto) {
-      moremenu.row = std::max(pv[2], 1);
+      moremenu.row = std::max(displayrow(pv[2]), 1);
       moremenu.column = std::max(pv[4], 1);
       moveview(window, moremenu.row, moremenu.column);
     } else if (answer == choice::keeplayout) {
@@ -431,7 +444,7 @@ void MXMOREBUTTON(win::HWND window, toolkit::dialog_t* items, int item, std::int
         break;
       case choice::gotocell:
         moremenu.column = std::max(pv[4], 1);
-        moremenu.row = pv[2];
+        moremenu.row = displayrow(pv[2]);
         moveview(window, moremenu.row, moremenu.column);
         break;
       case choice::magnify: {

@@ -354,7 +354,10 @@ void MATRIXTABKEY(win::HWND hwnd, std::int32_t newid, std::int32_t oldid) {
   exec::wdwrec* const kept = exec::wdwcur;
   exec::FINDWINDOW(hwnd);
   exec::wdwrec* w = exec::wdwcur;
-  const bool tab = down(vktab);
+  // Tab steps from the field that lost the focus; with none (the focus
+  // came from a button, or the window had none), the cell that got it
+  // simply becomes current.
+  const bool tab = down(vktab) && oldid > 0;
   // The table of the cell that got the focus; with Tab, a focus that left
   // a table's cells steps within that table unless it was at its end.
   const auto owner = [&](std::int32_t id, std::int32_t& offset) {

@@ -314,6 +314,17 @@ class User {
     u_.key(w_, {XK_Control_L}, XK_s, false);
     answer("the question whether to save the changes");
   }
+  // The close box with the line being typed changed: "Save the changes?"
+  // answered No, and the program ends.
+  void quitunsaved() {
+    const std::string main = u_.title(w_);
+    u_.close(w_);
+    const Window box = u_.window([&](const std::string& t) { return t != main && t != "tooltip"; },
+                                 "the question whether to save the changes");
+    u_.ready(box, false);
+    u_.key(box, {XK_Alt_L}, XK_n, false);
+    u_.gone(w_, "the main window to go after No");
+  }
   // Run from the first line (the run writes its values), then Alt+F4 with
   // nothing left unsaved.
   void runandclose() {
@@ -1161,8 +1172,8 @@ TEST_F(EditorDisplayTest, AHintWiderThanTheEditorIsWrappedInsideIt) {
     const Picture p = u.picture();
     for (int x = 0; x < p.width && cursorx < 0; ++x)
       if (p.at(x, u.rowtop(2) + rowheight / 2) == kCursorCell) cursorx = x;
-    // (The unfinished line is not yet a change of the script.)
-    d.quit(u.window());
+    // (The unfinished line is a change of the script, not to be kept.)
+    u.quitunsaved();
   });
   EXPECT_EQ(status, 0) << err;
   ASSERT_GT(rowheight, 0);

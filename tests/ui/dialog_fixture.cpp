@@ -121,6 +121,7 @@ std::vector<Key> typing(const std::string& text) {
                    : (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ? u
                    : u == '.'                                         ? 0xBE
                    : u == '-'                                         ? 0xBD
+                   : u == ','                                         ? 0xBC
                    : u == ' '                                         ? win::VK_SPACE
                                                                       : 0;
     Key k;

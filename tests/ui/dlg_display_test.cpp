@@ -1,5 +1,6 @@
 // A DLG dialog on the test program's Xvfb: the keys a user types on the
-// display's keyboard reach the edit field and, after Enter, its variable.
+// display's keyboard reach the edit field and, after Enter, its variable;
+// the statement's value is the number of the field changed last.
 // The run goes on in a child process that is stopped after 50 seconds.
 // gtest before Xlib, whose macros (None, Bool) would bend its names.
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(DisplayDialog, WhatTheUserTypesOnTheDisplayReachesTheVariable) {
     XCloseDisplay(keyboard);
     plat::close_display();
     if (!waited.empty()) return waited;
-    return out == "S='hello world '\nI=0\nstop=-1\n" ? "" : "the run gave:\n" + out;
+    return out == "S='hello world '\nI=1001\nstop=-1\n" ? "" : "the run gave:\n" + out;
   });
   EXPECT_EQ(report, "");
 }

@@ -177,3 +177,33 @@ TEST_F(DialogScript, AnUpDownShowsItsCountBesideNarrowArrowsAndAStepReachesTheVa
 }
 
 }  // namespace
+
+namespace {
+
+// A number field that is given a text which is no number (abc, 12abc,
+// 1e999, --5, 5,5) refuses it at Return: the field shows its stored value
+// again and the dialog stays, so that the next Return answers with the
+// value kept; an emptied field gives 0. K tells the field changed last,
+// a text field as well as a number field.
+TEST_F(DialogScript, ANumberFieldRefusesATextThatIsNoNumberAndKNamesTheFieldChanged) {
+  for (const char* typed : {"abc", "12abc", "1e999", "--5", "5,5"}) {
+    SCOPED_TRACE(typed);
+    std::string after;
+    answer(keys({replace(typed),
+                 {press(win::VK_RETURN),
+                  dlgtest::probe([&](win::HWND w) { after = dlgtest::shown(w, 1002); }),
+                  press(win::VK_RETURN)}}));
+    EXPECT_EQ(run("A = 5\nK = DLG(Text='value', Edit=A)\n"), "A=5\nK=1002\nstop=-1\n");
+    EXPECT_EQ(after, "5");
+  }
+  answer(keys({replace(""), {press(win::VK_RETURN)}}));
+  EXPECT_EQ(run("A = 5\nK = DLG(Text='value', Edit=A)\n"), "A=0\nK=1002\nstop=-1\n");
+  const std::string form =
+      "CHARACTER T*10\nN = 5\nT = 'abc'\nK = DLG(Text='name', Edit=T, Text='count', Edit=N)\n";
+  answer(keys({replace("xyz"), {press(win::VK_RETURN)}}));
+  EXPECT_EQ(run(form), "T='xyz       '\nN=5\nK=1002\nstop=-1\n");
+  answer(keys({{press(win::VK_TAB)}, replace("7"), {press(win::VK_RETURN)}}));
+  EXPECT_EQ(run(form), "T='abc       '\nN=7\nK=1004\nstop=-1\n");
+}
+
+}  // namespace

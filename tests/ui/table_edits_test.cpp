@@ -8,13 +8,20 @@
 #include <string>
 
 #include "dialog_fixture.h"
+#include "platform/win_message_keys.h"
 #include "platform/file_units.h"
 #include "platform/win_message_box.h"
 #include "support/test_support.h"
 
 namespace {
 
+using dlgtest::click;
 using dlgtest::DialogScript;
+using dlgtest::keys;
+using dlgtest::press;
+using dlgtest::probe;
+using dlgtest::shown;
+using dlgtest::typing;
 
 const std::string head = "CHARACTER F*8, S*6\nF = 't.txt'\nOPEN(FIle=F, Format='A2,A')\n";
 
@@ -113,6 +120,68 @@ TEST_F(DialogScript, ASaveThatFailsAtAnyStepLeavesTheFileWhole) {
       }
       plat::reset_message_boxes();
     }
+  }
+}
+
+// A number wider than its column (I6, F9.2) is refused on every road into
+// the file, and the file keeps the bytes it had: a script's assignment
+// and WRITE stop with "mxTooWide" (WRITE's ERror= label taken), a cell
+// typed in the table window shows one box and its old value again.
+const std::string stock =
+    "pears           12     2.50\r\napples          40     1.25\r\n"
+    "plums            7     3.10\r\ncherries        25     4.00\r\n";
+const std::string stockhead =
+    "CHARACTER F*30, LAYOUT*40\nF = 'stock.txt'\nLAYOUT = '(A12, I6, F9.2)'\n"
+    "OPEN(FIle=F, Format=LAYOUT)\n";
+
+TEST_F(DialogScript, ANumberWiderThanItsColumnIsRefusedByTheScriptAndTheFileKeepsItsBytes) {
+  testsupport::write_file("stock.txt", stock);
+  std::string out = run(stockhead +
+                        "F(1, 3) = 9.75\nX = 1234567890\nN = 0\n"
+                        "WRITE(FIle=F, REC=2, Column=2, ERror=1) X\nN = 1\n"
+                        "1 READ(FIle=F, CLoSe=1)\nOPEN(FIle=F, Format=LAYOUT)\n"
+                        "F(2, 3) = 123456789\n");
+  EXPECT_NE(out.find("N=0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("line=12 key=mxTooWide"), std::string::npos) << out;
+  // The number that fits is written; the others are not.
+  EXPECT_EQ(testsupport::read_file("stock.txt"),
+            "pears           12     9.75\r\napples          40     1.25\r\n"
+            "plums            7     3.10\r\ncherries        25     4.00\r\n");
+  testsupport::write_file("stock.txt", stock);
+  out = run(stockhead + "F(1, 2) = 1234567890\n");
+  EXPECT_NE(out.find("line=5 key=mxTooWide"), std::string::npos) << out;
+  EXPECT_EQ(testsupport::read_file("stock.txt"), stock);
+}
+
+TEST_F(DialogScript, ANumberWiderThanItsColumnTypedIntoATableCellIsRefused) {
+  const struct {
+    int row, col;
+    const char* typed;
+    const char* old;
+  } cases[] = {{1, 2, "1234567890", "12"}, {2, 3, "123456789", "1.25"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    testsupport::write_file("stock.txt", stock);
+    plat::reset_message_boxes();
+    // 3 columns, 4 rows: OK, More, titles 1003-1005, rows 1006-1009,
+    // cells from 1010.
+    const int cell = 1010 + 3 * (c.row - 1) + (c.col - 1);
+    std::string after;
+    answer(keys({{probe([](win::HWND) {}), press(win::VK_END)},
+                 std::vector<dlgtest::Key>(8, press(win::VK_BACK)),
+                 typing(c.typed),
+                 {press(win::VK_TAB), probe([&](win::HWND d) { after = shown(d, cell); }),
+                  click(1001)}}));
+    const std::string out =
+        run(stockhead + "R = " + std::to_string(c.row) + "\nC = " + std::to_string(c.col) +
+            "\nDLG(TItle='Stock', Edit=F, Format=LAYOUT, ROW=R, COL=C)\n");
+    EXPECT_NE(out.find("stop=-1"), std::string::npos) << out;
+    EXPECT_EQ(after, c.old);
+    std::vector<std::string> boxes;
+    for (const plat::MessageBoxRecord& b : plat::message_box_log()) boxes.push_back(b.text);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes.front().find("does not fit its column"), std::string::npos) << boxes.front();
+    EXPECT_EQ(testsupport::read_file("stock.txt"), stock);
   }
 }
 

@@ -207,4 +207,135 @@ TEST_F(TableMenu, AnInsertedRowIsUndoneFromTheMenu) {
             "ab   one\r\nab   two\r\ncd   three\r\ncd   four\r\nef   five\r\n");
 }
 
+
+// The "Edit rows" prompt's buttons as the table's state enables them:
+// Insert copy only once a row is remembered, Undo after an edit, Redo
+// after an undo. A copy asked for with no row remembered (here by its
+// command, as no greyed button gives it) inserts nothing and shows no box.
+TEST_F(TableMenu, TheEditPromptEnablesCopyUndoAndRedoByWhatTheyCanDo) {
+  writefile();
+  std::vector<std::string> states, seen;
+  const auto look = [&] {
+    return probe([&](win::HWND d) {
+      std::string s;
+      for (const int c : {1405, 1411, 1412})
+        s += win::IsWindowEnabled(win::GetDlgItem(d, choiceid(c))) ? "1" : "0";
+      states.push_back(s);
+    });
+  };
+  const auto rows = [&] { return probe([&](win::HWND d) { seen.push_back(column1(d)); }); };
+  answer({probe([](win::HWND) {}), click(kMore), rows(), click(kMore), click(kMore), click(kMore),
+          click(kMore), rows(), probe([](win::HWND) {
+            // "msgSaveChanges" answered Yes.
+            plat::set_message_boxes_as_windows(false);
+            plat::push_message_box_answer(win::IDYES);
+          }),
+          click(1001)});
+  answer({click(choiceid(1209))});
+  answer({look(), probe([](win::HWND d) {
+            win::PostMessageA(d, win::WM_COMMAND, choiceid(1405),
+                              reinterpret_cast<win::LPARAM>(win::GetDlgItem(d, choiceid(1405))));
+          })});
+  answer({look(), click(choiceid(1401))});
+  answer({look(), click(choiceid(1411))});
+  answer({look(), click(choiceid(1413))});
+  answer({look(), click(choiceid(1405))});
+  run(kFile);
+  // Copy, Undo, Redo: before any edit, after an insert, after its undo,
+  // after Remember row.
+  EXPECT_EQ(states, (std::vector<std::string>{"000", "000", "010", "001", "101"}));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "ab|ab|cd|cd|ef|");
+  EXPECT_EQ(seen[1], "ab|ab|ab|cd|cd|");
+  std::vector<std::string> boxes;
+  for (const plat::MessageBoxRecord& b : plat::message_box_log()) boxes.push_back(b.text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes.front().find("Save the changes?"), std::string::npos) << boxes.front();
+  EXPECT_EQ(testsupport::read_file("t.txt"),
+            "ab   one\r\nab   one\r\nab   two\r\ncd   three\r\ncd   four\r\nef   five\r\n");
+}
+
+
+// The row the user stands on in a sorted file table: a click on the
+// number column's title sorts the rows b, c, a; a click on the cell a
+// makes its row current (its title marked), and "Edit rows" shows that
+// row's stored number and deletes that row.
+TEST_F(TableMenu, EditRowsInASortedTableActsOnTheRowClicked) {
+  testsupport::write_file("abc.txt", "a|3\r\nb|1\r\nc|2\r\n");
+  // OK, More, titles 1003-1004, row titles 1005-1007, cells 1008-1013.
+  std::string sorted, title, prompt;
+  const auto clickcell = [](int id) {
+    return probe([id](win::HWND d) {
+      win::RECT r{};
+      win::GetClientRect(win::GetDlgItem(d, id), &r);
+      plat::inject_click(win::GetDlgItem(d, id), r.right / 2, r.bottom / 2);
+    });
+  };
+  answer({probe([](win::HWND) {}), click(1004), probe([&](win::HWND d) {
+            for (int id = 1008; id <= 1012; id += 2) sorted += dlgtest::shown(d, id) + "|";
+          }),
+          clickcell(1012), probe([&](win::HWND d) { title = dlgtest::shown(d, 1007); }),
+          click(kMore), probe([](win::HWND) {
+            plat::set_message_boxes_as_windows(false);
+            plat::push_message_box_answer(win::IDYES);  // "msgSaveChanges"
+          }),
+          click(1001)});
+  answer({click(choiceid(1209))});
+  answer({probe([&](win::HWND d) { prompt = texts(d); }), click(choiceid(1402))});
+  run("CHARACTER F*12\nF = 'abc.txt'\nOPEN(FIle=F, Format='|,F')\n"
+      "K = DLG(TItle='ABC', Edit=F, Format='A4,F6.2')\n");
+  EXPECT_EQ(sorted, "b|c|a|");
+  EXPECT_EQ(title, "1*");
+  EXPECT_NE(prompt.find("|1|"), std::string::npos) << prompt;
+  EXPECT_EQ(testsupport::read_file("abc.txt"), "b|1\r\nc|2\r\n");
+  // Go to takes the row it is given as a row title: with one row shown,
+  // Go to the row of b (titled 2, shown first) keeps b in view. (OK, More,
+  // titles 1003-1004, the row title 1005, cells 1006-1007.)
+  testsupport::write_file("abc.txt", "a|3\r\nb|1\r\nc|2\r\n");
+  plat::set_message_boxes_as_windows(true);
+  std::string shownrow;
+  answer({probe([](win::HWND) {}), click(1004), clickcell(1006), click(kMore),
+          probe([&](win::HWND d) { shownrow = dlgtest::shown(d, 1006); }), click(1001)});
+  // (The menu opens in the mode it was left in: Edit rows, then Find.)
+  answer({click(choiceid(1203))});
+  answer({click(choiceid(1204))});
+  answer({click(choiceid(1104))});
+  run("CHARACTER F*12\nF = 'abc.txt'\nOPEN(FIle=F, Format='|,F')\n"
+      "K = DLG(TItle='ABC', Edit=F, Format='A4,F6.2', Height=1)\n");
+  EXPECT_EQ(shownrow, "b");
+}
+
+
+// The same after a sort by clusters (a page on the second column's bar):
+// "Edit rows" deletes the row clicked, c, shown second.
+TEST_F(TableMenu, EditRowsInAClusterSortedTableActsOnTheRowClicked) {
+  testsupport::write_file("t.txt", "a 1\r\nb 20\r\nc 2\r\nd 10\r\ne 21\r\nf 11\r\n");
+  // OK, More, titles 1003-1004, row titles 1005-1010, cells 1011-1022.
+  std::string rows, prompt;
+  answer({probe([](win::HWND d) {
+            const auto b = trackbars(d);
+            win::RECT r{};
+            if (b.size() >= 2 && win::GetClientRect(b[1], &r))
+              plat::inject_click(b[1], r.right - 2, r.bottom / 2);
+          }),
+          probe([&](win::HWND d) {
+            for (int id = 1011; id <= 1021; id += 2) rows += dlgtest::shown(d, id) + "|";
+            win::RECT r{};
+            win::GetClientRect(win::GetDlgItem(d, 1013), &r);
+            plat::inject_click(win::GetDlgItem(d, 1013), r.right / 2, r.bottom / 2);
+          }),
+          click(kMore), probe([](win::HWND) {
+            plat::set_message_boxes_as_windows(false);
+            plat::push_message_box_answer(win::IDYES);  // "msgSaveChanges"
+          }),
+          click(1001)});
+  answer({click(choiceid(1209))});
+  answer({probe([&](win::HWND d) { prompt = texts(d); }), click(choiceid(1402))});
+  run("CHARACTER F*8\nF = 't.txt'\nOPEN(FIle=F, Format='A2,F')\n"
+      "DLG(Edit=F, Format='A2,F4')\n");
+  EXPECT_EQ(rows, "a|c|d|f|b|e|");
+  EXPECT_NE(prompt.find("|3|"), std::string::npos) << prompt;
+  EXPECT_EQ(testsupport::read_file("t.txt"), "a 1\r\nb 20\r\nd 10\r\ne 21\r\nf 11\r\n");
+}
+
 }  // namespace
