@@ -241,6 +241,14 @@ void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& sta
     plot::fontslots(keptfont.slot).face = keptfont.face;
     plot::fontslots(keptfont.slot).points = keptfont.points;
   }
+  if (!modeless && got == 0 && ups == 0) {
+    // No failure: the dialog editor was left by Cancel and the dialog never
+    // ran. The statement ends as a dialog closed without an answer.
+    if (exec::wdwcur != nullptr && exec::wdwcur->window == nullptr) exec::KILLWINDOW(nullptr, 0);
+    if ((tofunction & 1) != 0 && core::xeqstop == 0) core::xeqstop = core::stops::cancel;
+    setresult(tofunction, result, 0.0);
+    return;
+  }
   if (modeless ? made == nullptr : got == 0) {
     int answer = 0;
     core::MSGBOXFROMHELP(core::MSGKEY("msgNoDLG"), "Error " + std::to_string(ups), answer);
