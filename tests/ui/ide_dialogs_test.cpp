@@ -268,3 +268,42 @@ TEST_F(IdeDialogs, HelpWindowsShowTheirSentencesWholeWithTheirPunctuation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Bookmarks dialog: its buttons stand where they stood before a mark
+// got a line number, however wide the number makes its row's text.
+TEST_F(IdeDialogs, TheBookmarksButtonsStayInPlaceWhenAMarkHasANumber) {
+  const auto buttons = [&](std::array<std::int32_t, 4> marks, const std::string& name) {
+    core::HelpValues v;
+    v.words = marks;
+    std::vector<testsupport::ShownControl> shown;
+    std::string faults;
+    answer(keys({{dlgtest::probe([&](win::HWND d) {
+                   snapshot(d, name);
+                   shown = testsupport::shown_controls(d);
+                   faults = testsupport::layout_faults(d) + testsupport::alignment_faults(d);
+                 })},
+                 {press(win::VK_ESCAPE)}}));
+    int answer = 0;
+    core::HELP("book_marks", answer, v);
+    EXPECT_EQ(faults, "") << name;
+    std::vector<std::pair<std::string, win::RECT>> out;
+    for (const testsupport::ShownControl& c : shown)
+      if (c.kind == "Button") out.emplace_back(c.caption, c.rect);
+    return out;
+  };
+  const auto unset = buttons({0, 0, 0, 7}, "bookmarks-unset");
+  const auto set = buttons({12345, 0, 678, 7}, "bookmarks-set");
+  ASSERT_EQ(unset.size(), set.size());
+  ASSERT_GE(unset.size(), 10u);
+  for (std::size_t i = 0; i < unset.size(); ++i) {
+    SCOPED_TRACE(unset[i].first);
+    EXPECT_EQ(set[i].first, unset[i].first);
+    EXPECT_EQ(set[i].second.left, unset[i].second.left);
+    EXPECT_EQ(set[i].second.top, unset[i].second.top);
+    EXPECT_EQ(set[i].second.right, unset[i].second.right);
+  }
+}
+
+}  // namespace
