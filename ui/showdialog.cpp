@@ -80,7 +80,10 @@ plat::MessageBoxRecord unanswered(const exec::wdwrec& w) {
   return r;
 }
 
-// A dialog placed by default does not open on another dialog of the
+// Whether the dialog being placed is a script's (DLG, `win`).
+bool placingscript = false;
+
+// A script's dialog placed by default does not open on another dialog of the
 // program that stands at its place (x and y in the owner's client pixels):
 // it moves down and right by the step until its place is free.
 void clearofdialogs(std::int32_t& x, std::int32_t& y, win::HWND owner, const exec::wdwrec* self,
@@ -158,7 +161,7 @@ void SETDIALOGFONT(std::int32_t& width, std::int32_t& height) {
     if (x == -999) x = std::max(cw - width - 10 * build::mainslotcellwidth(), 0);
     if (y == -999 && (w->kind & exec::kind::child) == 0) y = std::max((chh - height) / 2, 0);
     if (y == -999) y = 0;
-    if (b.x0 == -999 || b.y0 == -999)
+    if (placingscript && (b.x0 == -999 || b.y0 == -999))
       clearofdialogs(x, y, exec::mainwindow(), w, m.cap + m.fh);
   } else {
     win::RECT r{};
@@ -239,7 +242,9 @@ void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& sta
     if ((w->kind & exec::kind::table) == 0) style |= sysmenu;
   }
   std::int32_t width = 0, height = 0;
+  placingscript = tofunction == dlgstatement || tofunction == winscript;
   SETDIALOGFONT(width, height);
+  placingscript = false;
   for (std::int32_t i = b.itemcount + 1; i <= w->dialogitems.size(); ++i) {
     ItemSet a;
     a.type = toolkit::DLG_TEXT;
