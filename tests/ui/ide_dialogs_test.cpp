@@ -307,3 +307,61 @@ TEST_F(IdeDialogs, TheBookmarksButtonsStayInPlaceWhenAMarkHasANumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compile box of a long expression: its lines wrap, in the font of
+// any other compile box, and the box grows to hold them, its button below
+// them.
+TEST_F(IdeDialogs, TheCompileBoxOfALongExpressionWrapsItsLinesAboveItsButton) {
+  struct Shown {
+    std::vector<testsupport::ShownControl> controls;
+    std::string faults;
+    win::RECT box{};
+    long fontheight = 0;
+  };
+  const auto show = [&](std::string expression, std::string marker, const std::string& name) {
+    core::HelpValues v;
+    v.text = marker;
+    v.characters = expression;
+    v.count = static_cast<int>(expression.size());
+    Shown s;
+    answer(keys({{dlgtest::probe([&](win::HWND d) {
+                   snapshot(d, name);
+                   s.controls = testsupport::shown_controls(d);
+                   s.faults = testsupport::layout_faults(d);
+                   win::GetWindowRect(d, &s.box);
+                   win::LOGFONTA lf{};
+                   const auto font = reinterpret_cast<win::HFONT>(win::SendMessageA(
+                       s.controls.front().window, win::WM_GETFONT, 0, 0));
+                   if (font != nullptr) win::GetObjectA(font, sizeof lf, &lf);
+                   s.fontheight = lf.lfHeight;
+                 })},
+                 {press(win::VK_RETURN)}}));
+    int answer = 0;
+    core::HELP("xeq2TransText", answer, v);
+    return s;
+  };
+  const Shown brief = show("(1 + 2", "---^ ( ) unbalanced", "compilebox-brief");
+  // As long as an item's text holds (256 characters).
+  std::string expression;
+  for (int i = 1; expression.size() < 220; ++i)
+    expression += "VALUE" + std::to_string(i) + " * 2 + ";
+  expression += "(1 + 2";
+  const std::string marker = std::string(expression.size() - 3, '-') + "^ ( ) unbalanced";
+  ASSERT_LE(marker.size(), 256u);
+  const Shown s = show(expression, marker, "compilebox");
+  EXPECT_EQ(s.faults, "");
+  EXPECT_EQ(s.fontheight, brief.fontheight);
+  EXPECT_LE(s.box.right - s.box.left, win::GetSystemMetrics(win::SM_CXSCREEN));
+  std::string texts;
+  for (const testsupport::ShownControl& c : s.controls) texts += c.kind + ": " + c.caption + "\n";
+  EXPECT_NE(texts.find(expression), std::string::npos) << texts;
+  EXPECT_NE(texts.find(marker), std::string::npos) << texts;
+  ASSERT_FALSE(s.controls.empty());
+  EXPECT_EQ(s.controls.back().kind, "Button") << texts;
+  for (std::size_t i = 0; i + 1 < s.controls.size(); ++i)
+    EXPECT_LE(s.controls[i].rect.bottom, s.controls.back().rect.top) << s.controls[i].caption;
+}
+
+}  // namespace
