@@ -619,8 +619,9 @@ Ended pass(Call& s, const Text& t, bool first, std::int32_t& count) {
         if (!w->dialogitems.valid(i) || toolkit::low_type(w->dialogitems(i)) != toolkit::DLG_TEXT)
           continue;
         const std::int32_t bottom = w->dialogitems(i).y + w->dialogitems(i).height;
-        y = std::max(y, controlline ? bottom + controlstep - textgrid
-                                    : firsty + ((bottom - firsty + textgrid - 1) / textgrid) * textgrid);
+        y = std::max(y, controlline
+                            ? bottom + controlstep - textgrid
+                            : firsty + ((bottom - firsty + textgrid - 1) / textgrid) * textgrid);
       }
     }
   }

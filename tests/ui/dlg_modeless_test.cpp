@@ -94,8 +94,8 @@ TEST_F(DialogScript, ASecondDialogOpensOffsetFromTheFirst) {
           press(win::VK_ESCAPE)});
   run("M = 3\nN = 5\nDLG(WINdowhandle=H1, TItle='Modeless', Text='value', Edit=M)\n"
       "K = DLG(TItle='Modal', Text='value', Edit=N)\n");
-  answer({dlgtest::probe([&](win::HWND d) { win::GetWindowRect(d, &alone); }),
-          press(win::VK_ESCAPE)});
+  answer(
+      {dlgtest::probe([&](win::HWND d) { win::GetWindowRect(d, &alone); }), press(win::VK_ESCAPE)});
   run("N = 5\nK = DLG(TItle='Modal', Text='value', Edit=N)\n");
   EXPECT_GT(second.left, first.left);
   EXPECT_GT(second.top, first.top);
