@@ -180,6 +180,39 @@ void moveitem(toolkit::dialog_t& item, std::int32_t x, std::int32_t y, std::int3
   if (width >= 0) item.width = width;
 }
 
+namespace {
+
+// A text too wide for its place wraps at blanks onto as many lines as it
+// needs, and its item grows to hold them. Script dialogs wrap only what
+// would pass the screen's edge; the program's own windows also a text
+// wider than two thirds of the screen, so that a long message reads as a
+// paragraph.
+void wrapwide(toolkit::dialog_t& item, bool dlgcall) {
+  const Measures m = measures();
+  const Builder& b = builder;
+  const win::HFONT font =
+      plot::fontslots.valid(plot::ifontslot) ? plot::fontslots(plot::ifontslot).font : nullptr;
+  const win::SIZE units = baseunits(font);
+  const std::int32_t screen = (m.sw - 2 * m.fw) * 4 / std::max<std::int32_t>(units.cx, 1);
+  std::int32_t room = screen - b.border - item.x;
+  if (!dlgcall) room = std::min(room, screen * 2 / 3);
+  room = std::max(room, b.defwidth);
+  if (item.width <= room) return;
+  const std::string t(item.title.trimmed());
+  win::HDC dc = win::GetDC(nullptr);
+  const win::HGDIOBJ old = font != nullptr ? win::SelectObject(dc, font) : nullptr;
+  win::RECT r{0, 0, room * units.cx / 4, 0};
+  win::DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &r,
+                 win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOPREFIX);
+  if (old != nullptr) win::SelectObject(dc, old);
+  win::ReleaseDC(nullptr, dc);
+  const std::int32_t cy = std::max<std::int32_t>(units.cy, 1);
+  item.width = room;
+  item.height = std::max(item.height, static_cast<std::int32_t>((r.bottom * 8 + cy - 1) / cy));
+}
+
+}  // namespace
+
 void commonending(bool dlgcall, std::int32_t width, bool image) {
   toolkit::dialog_t* it = item();
   Builder& b = builder;
@@ -199,6 +232,10 @@ void commonending(bool dlgcall, std::int32_t width, bool image) {
     width = staged.length < 0 ? -4 * staged.length : b.defwidth;
   }
   if (it != nullptr && !image) moveitem(*it, b.x, b.y, width);
+  if (it != nullptr && !image && staged.keyword == dk("Text") && staged.aligned) {
+    wrapwide(*it, dlgcall);
+    width = it->width;
+  }
   if (!(staged.aligned && dlgcall && !staged.paramref)) b.x += width + b.space;
   staged.aligned = false;
 }

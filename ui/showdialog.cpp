@@ -1,5 +1,6 @@
 // The finished dialog measured, placed and run through the toolkit.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/chars.h"
@@ -15,6 +16,7 @@
 #include "platform/win_gdi.h"
 #include "platform/win_message_box.h"
 #include "platform/win_msgbox_report.h"
+#include "platform/win_window.h"
 #include "plot/fonthelpers.h"
 #include "plot/fontslots.h"
 #include "toolkit/dialog_box.h"
@@ -78,6 +80,35 @@ plat::MessageBoxRecord unanswered(const exec::wdwrec& w) {
   return r;
 }
 
+// Whether the dialog being placed is a script's (DLG, `win`).
+bool placingscript = false;
+
+// A script's dialog placed by default does not open on another dialog of the
+// program that stands at its place (x and y in the owner's client pixels):
+// it moves down and right by the step until its place is free.
+void clearofdialogs(std::int32_t& x, std::int32_t& y, win::HWND owner, const exec::wdwrec* self,
+                    std::int32_t step) {
+  win::POINT origin{0, 0};
+  if (owner != nullptr) win::ClientToScreen(owner, &origin);
+  const auto taken = [&] {
+    for (const exec::wdwrec* r = exec::wdwhead; r != nullptr; r = r->next) {
+      if (r == self || r->window == nullptr ||
+          (r->kind & (exec::kind::modeless | exec::kind::modal)) == 0 ||
+          !win::IsWindowVisible(r->window))
+        continue;
+      win::RECT o{};
+      win::GetWindowRect(r->window, &o);
+      if (std::abs(o.left - origin.x - x) < step && std::abs(o.top - origin.y - y) < step)
+        return true;
+    }
+    return false;
+  };
+  for (int tries = 0; tries < 32 && taken(); ++tries) {
+    x += step;
+    y += step;
+  }
+}
+
 void setresult(std::int32_t tofunction, std::int32_t& result, double value) {
   if ((tofunction & 1) != 0) {
     if (core::z.valid(core::iresult)) core::z(core::iresult) = value;
@@ -130,6 +161,8 @@ void SETDIALOGFONT(std::int32_t& width, std::int32_t& height) {
     if (x == -999) x = std::max(cw - width - 10 * build::mainslotcellwidth(), 0);
     if (y == -999 && (w->kind & exec::kind::child) == 0) y = std::max((chh - height) / 2, 0);
     if (y == -999) y = 0;
+    if (placingscript && (b.x0 == -999 || b.y0 == -999))
+      clearofdialogs(x, y, exec::mainwindow(), w, m.cap + m.fh);
   } else {
     win::RECT r{};
     win::GetClientRect(b.owner, &r);
@@ -209,7 +242,9 @@ void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& sta
     if ((w->kind & exec::kind::table) == 0) style |= sysmenu;
   }
   std::int32_t width = 0, height = 0;
+  placingscript = tofunction == dlgstatement || tofunction == winscript;
   SETDIALOGFONT(width, height);
+  placingscript = false;
   for (std::int32_t i = b.itemcount + 1; i <= w->dialogitems.size(); ++i) {
     ItemSet a;
     a.type = toolkit::DLG_TEXT;
@@ -240,6 +275,14 @@ void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& sta
   if (plot::fontslots.valid(keptfont.slot)) {
     plot::fontslots(keptfont.slot).face = keptfont.face;
     plot::fontslots(keptfont.slot).points = keptfont.points;
+  }
+  if (!modeless && got == 0 && ups == 0) {
+    // No failure: the dialog editor was left by Cancel and the dialog never
+    // ran. The statement ends as a dialog closed without an answer.
+    if (exec::wdwcur != nullptr && exec::wdwcur->window == nullptr) exec::KILLWINDOW(nullptr, 0);
+    if ((tofunction & 1) != 0 && core::xeqstop == 0) core::xeqstop = core::stops::cancel;
+    setresult(tofunction, result, 0.0);
+    return;
   }
   if (modeless ? made == nullptr : got == 0) {
     int answer = 0;

@@ -556,6 +556,7 @@ Ended pass(Call& s, const Text& t, bool first, std::int32_t& count) {
     const std::string line = closeline(raw, s.cx.sep[4]);
     std::size_t at = 0;
     bool controlline = false;
+    const std::int32_t itemsbefore = b.itemcount;
     if (!first) {
       b.x = b.itemcount > 0 ? b.border + b.space * std::min(b.group, 1) : b.border;
       b.y = y;
@@ -612,6 +613,16 @@ Ended pass(Call& s, const Text& t, bool first, std::int32_t& count) {
     if (!first) {
       const std::int32_t cur = std::max(b.y, y);
       y = controlline ? cur + controlstep : firsty + ((cur - firsty) / textgrid + 1) * textgrid;
+      // A text wrapped onto more lines keeps the next line below it.
+      const exec::wdwrec* w = exec::wdwcur;
+      for (std::int32_t i = itemsbefore + 1; w != nullptr && i <= b.itemcount; ++i) {
+        if (!w->dialogitems.valid(i) || toolkit::low_type(w->dialogitems(i)) != toolkit::DLG_TEXT)
+          continue;
+        const std::int32_t bottom = w->dialogitems(i).y + w->dialogitems(i).height;
+        y = std::max(y, controlline
+                            ? bottom + controlstep - textgrid
+                            : firsty + ((bottom - firsty + textgrid - 1) / textgrid) * textgrid);
+      }
     }
   }
   return Ended::no;

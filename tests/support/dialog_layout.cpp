@@ -96,7 +96,8 @@ std::string named(const Control& c) {
          "\"";
 }
 
-// The caption's size in the control's own font.
+// The caption's size in the control's own font; a static text's as it
+// wraps at blanks within the control's width.
 win::SIZE extent(const Control& c) {
   win::SIZE size{};
   win::HDC dc = win::GetDC(c.window);
@@ -104,6 +105,12 @@ win::SIZE extent(const Control& c) {
       reinterpret_cast<win::HFONT>(win::SendMessageA(c.window, win::WM_GETFONT, 0, 0));
   win::HGDIOBJ old = font != nullptr ? win::SelectObject(dc, font) : nullptr;
   win::GetTextExtentPoint32A(dc, c.caption.data(), static_cast<int>(c.caption.size()), &size);
+  if (c.kind == "Static" && size.cx > c.rect.right - c.rect.left) {
+    win::RECT r{0, 0, c.rect.right - c.rect.left, 0};
+    win::DrawTextA(dc, c.caption.data(), static_cast<int>(c.caption.size()), &r,
+                   win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOPREFIX);
+    size = {r.right - r.left, r.bottom - r.top};
+  }
   if (old != nullptr) win::SelectObject(dc, old);
   win::ReleaseDC(c.window, dc);
   return size;

@@ -81,3 +81,26 @@ H = 0
 }
 
 }  // namespace
+
+namespace {
+
+// A modal dialog opened while a modeless one stands where it would open:
+// it opens offset from the other, down and right, so that both are seen;
+// one opened while nothing stands there keeps its place.
+TEST_F(DialogScript, ASecondDialogOpensOffsetFromTheFirst) {
+  win::RECT first{}, second{}, alone{};
+  answer({}, [&](win::HWND d) { win::GetWindowRect(d, &first); });
+  answer({dlgtest::probe([&](win::HWND d) { win::GetWindowRect(d, &second); }),
+          press(win::VK_ESCAPE)});
+  run("M = 3\nN = 5\nDLG(WINdowhandle=H1, TItle='Modeless', Text='value', Edit=M)\n"
+      "K = DLG(TItle='Modal', Text='value', Edit=N)\n");
+  answer(
+      {dlgtest::probe([&](win::HWND d) { win::GetWindowRect(d, &alone); }), press(win::VK_ESCAPE)});
+  run("N = 5\nK = DLG(TItle='Modal', Text='value', Edit=N)\n");
+  EXPECT_GT(second.left, first.left);
+  EXPECT_GT(second.top, first.top);
+  EXPECT_EQ(alone.left, first.left);
+  EXPECT_EQ(alone.top, first.top);
+}
+
+}  // namespace

@@ -6,8 +6,10 @@
 
 #include "dialog_fixture.h"
 #include "platform/win_message.h"
+#include "platform/win_message_box.h"
 #include "platform/win_message_keys.h"
 #include "platform/win_window.h"
+#include "toolkit/dialog_editor.h"
 
 namespace {
 
@@ -174,6 +176,24 @@ TEST_F(DialogScript, AnUpDownShowsItsCountBesideNarrowArrowsAndAStepReachesTheVa
   EXPECT_EQ(after, "8");
   EXPECT_GT(arrows, 0);
   EXPECT_GT(width, 2 * arrows);
+}
+
+// The dialog editor offered for a script's dialog and left by Cancel: the
+// statement ends as a dialog closed without an answer (the run stops
+// there); no box says the dialog could not be made.
+TEST_F(DialogScript, TheDialogEditorsCancelShowsNoBoxAndEndsTheDialogAsCancelled) {
+  toolkit::dialog_editor_enabled = true;
+  plat::push_message_box_answer(win::IDYES);
+  answer({});          // the dialog as edited
+  answer({click(2)});  // the editor: Cancel
+  const std::size_t before = plat::message_box_log().size();
+  const std::string out = run("K = 5\nK = DLG(Text='value', Edit=N)\nJ = 1\n");
+  toolkit::dialog_editor_enabled = false;
+  EXPECT_EQ(out, "K=5\nN=0\nJ=0\nstop=120 line=2\n");
+  std::string boxes;
+  for (std::size_t i = before; i < plat::message_box_log().size(); ++i)
+    boxes += plat::message_box_log()[i].title + ": " + plat::message_box_log()[i].text + "\n";
+  EXPECT_EQ(boxes, "Fenstra Dialog Editor: Do you want to edit the '...' dialog box?\n");
 }
 
 }  // namespace

@@ -268,3 +268,100 @@ TEST_F(IdeDialogs, HelpWindowsShowTheirSentencesWholeWithTheirPunctuation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Bookmarks dialog: its buttons stand where they stood before a mark
+// got a line number, however wide the number makes its row's text.
+TEST_F(IdeDialogs, TheBookmarksButtonsStayInPlaceWhenAMarkHasANumber) {
+  const auto buttons = [&](std::array<std::int32_t, 4> marks, const std::string& name) {
+    core::HelpValues v;
+    v.words = marks;
+    std::vector<testsupport::ShownControl> shown;
+    std::string faults;
+    answer(keys({{dlgtest::probe([&](win::HWND d) {
+                   snapshot(d, name);
+                   shown = testsupport::shown_controls(d);
+                   faults = testsupport::layout_faults(d) + testsupport::alignment_faults(d);
+                 })},
+                 {press(win::VK_ESCAPE)}}));
+    int answer = 0;
+    core::HELP("book_marks", answer, v);
+    EXPECT_EQ(faults, "") << name;
+    std::vector<std::pair<std::string, win::RECT>> out;
+    for (const testsupport::ShownControl& c : shown)
+      if (c.kind == "Button") out.emplace_back(c.caption, c.rect);
+    return out;
+  };
+  const auto unset = buttons({0, 0, 0, 7}, "bookmarks-unset");
+  const auto set = buttons({12345, 0, 678, 7}, "bookmarks-set");
+  ASSERT_EQ(unset.size(), set.size());
+  ASSERT_GE(unset.size(), 10u);
+  for (std::size_t i = 0; i < unset.size(); ++i) {
+    SCOPED_TRACE(unset[i].first);
+    EXPECT_EQ(set[i].first, unset[i].first);
+    EXPECT_EQ(set[i].second.left, unset[i].second.left);
+    EXPECT_EQ(set[i].second.top, unset[i].second.top);
+    EXPECT_EQ(set[i].second.right, unset[i].second.right);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The compile box of a long expression: its lines wrap, in the font of
+// any other compile box, and the box grows to hold them, its button below
+// them.
+TEST_F(IdeDialogs, TheCompileBoxOfALongExpressionWrapsItsLinesAboveItsButton) {
+  struct Shown {
+    std::vector<testsupport::ShownControl> controls;
+    std::string faults;
+    win::RECT box{};
+    long fontheight = 0;
+  };
+  const auto show = [&](std::string expression, std::string marker, const std::string& name) {
+    core::HelpValues v;
+    v.text = marker;
+    v.characters = expression;
+    v.count = static_cast<int>(expression.size());
+    Shown s;
+    answer(keys({{dlgtest::probe([&](win::HWND d) {
+                   snapshot(d, name);
+                   s.controls = testsupport::shown_controls(d);
+                   s.faults = testsupport::layout_faults(d);
+                   win::GetWindowRect(d, &s.box);
+                   win::LOGFONTA lf{};
+                   const auto font = reinterpret_cast<win::HFONT>(win::SendMessageA(
+                       s.controls.front().window, win::WM_GETFONT, 0, 0));
+                   if (font != nullptr) win::GetObjectA(font, sizeof lf, &lf);
+                   s.fontheight = lf.lfHeight;
+                 })},
+                 {press(win::VK_RETURN)}}));
+    int answer = 0;
+    core::HELP("xeq2TransText", answer, v);
+    return s;
+  };
+  const Shown brief = show("(1 + 2", "---^ ( ) unbalanced", "compilebox-brief");
+  // As long as an item's text holds (256 characters).
+  std::string expression;
+  for (int i = 1; expression.size() < 220; ++i)
+    expression += "VALUE" + std::to_string(i) + " * 2 + ";
+  expression += "(1 + 2";
+  const std::string marker = std::string(expression.size() - 3, '-') + "^ ( ) unbalanced";
+  ASSERT_LE(marker.size(), 256u);
+  const Shown s = show(expression, marker, "compilebox");
+  EXPECT_EQ(s.faults, "");
+  EXPECT_EQ(s.fontheight, brief.fontheight);
+  EXPECT_LE(s.box.right - s.box.left, win::GetSystemMetrics(win::SM_CXSCREEN));
+  std::string texts;
+  for (const testsupport::ShownControl& c : s.controls) texts += c.kind + ": " + c.caption + "\n";
+  EXPECT_NE(texts.find(expression), std::string::npos) << texts;
+  EXPECT_NE(texts.find(marker), std::string::npos) << texts;
+  ASSERT_FALSE(s.controls.empty());
+  EXPECT_EQ(s.controls.back().kind, "Button") << texts;
+  for (std::size_t i = 0; i + 1 < s.controls.size(); ++i)
+    EXPECT_LE(s.controls[i].rect.bottom, s.controls.back().rect.top) << s.controls[i].caption;
+}
+
+}  // namespace
