@@ -4,6 +4,7 @@
 // Each script runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,11 @@ std::string isolated(const std::string& text, const std::string& in = "") {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    alarm(30);
+    // Cut off by processor time, which a busy machine does not spend
+    // faster; the clock only stops a script blocked for good.
+    const rlimit cpu{30, 30};
+    setrlimit(RLIMIT_CPU, &cpu);
+    alarm(300);
     scriptrun::start();
     scriptrun::input(in);
     const std::string out = scriptrun::run(text);
