@@ -3775,8 +3775,11 @@ Outcome runstatement(std::span<const std::int16_t> code) {
     }
     // Forms that follow each other run as a chain (see runchain()), unless
     // one from this statement lately ran too few to be worth its start.
+    // (While tests move the stores, every statement comes back to the
+    // executor's head, which moves them before it.)
     const auto chainhere = [&settled, tallied](const Form& g) {
-      return !tallied && settled && g.chainshort != epoch && !alarmreset;
+      return !tallied && settled && g.chainshort != epoch && !alarmreset &&
+             core::storeshuffle == 0;
     };
   single:
     // An ELSEIF of a chain that took a branch already is passed over by
@@ -3840,7 +3843,7 @@ Outcome runstatement(std::span<const std::int16_t> code) {
     }
     if (tallied) talliedform(s, code, *f);
     r = next;
-    if (r != Outcome::looptest) break;
+    if (r != Outcome::looptest || core::storeshuffle != 0) break;
     if (!settled) {
       if (!quietstate()) break;
       settled = true;
