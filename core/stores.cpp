@@ -194,17 +194,21 @@ void shifttopaddresses(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) 
 bool growz(std::int32_t extra) {
   const std::int32_t old = nz, oldtop = std::min(nztop, nz + 1);
   const long long topsize = static_cast<long long>(old) - oldtop + 1;
-  long long want = topsize - 1 + nsym + static_cast<long long>(nzreserve) + extra;
-  // Never so small that the symbol cells would run into the top block.
-  want = std::max<long long>(want, nsym + topsize);
+  // The cells below the top block in use: the symbols' and the temporaries
+  // of the statements under way (a statement that references a function
+  // keeps its values there while the function runs).
+  const long long inuse = std::max<long long>(nsym, std::min<long long>(iresult, oldtop - 1));
+  long long want = topsize - 1 + inuse + static_cast<long long>(nzreserve) + extra;
+  // Never so small that those cells would run into the top block.
+  want = std::max<long long>(want, inuse + topsize);
   if (overlimit(want, nzlimit)) return false;
   const auto nw = static_cast<std::int32_t>(want);
   std::vector<double> buf;
   if (!freshbuffer<ZStore>(buf, nw, 0.0)) return false;
   const std::vector<double>& src = z.raw();
   const std::int32_t g = nw - old;
-  // Cells 0 to nsym stay; the top block moves to the new top.
-  const std::size_t low = std::min<std::size_t>(static_cast<std::size_t>(nsym) + 1, src.size());
+  // Cells 0 to inuse stay; the top block moves to the new top.
+  const std::size_t low = std::min<std::size_t>(static_cast<std::size_t>(inuse) + 1, src.size());
   std::copy_n(src.begin(), low, buf.begin());
   if (topsize > 0 && static_cast<std::size_t>(old) < src.size())
     std::copy(src.begin() + oldtop, src.begin() + old + 1, buf.begin() + (oldtop + g));
