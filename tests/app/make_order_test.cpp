@@ -24,21 +24,18 @@ TEST(Makefile, ThePackageStepEndsBeforeAnyConfigureStepBeginsAtAnyJobCount) {
   testsupport::TempDir dir;
   const fs::path log = dir.path() / "steps.txt";
   const fs::path shell = dir.path() / "shell.sh";
-  write_file(shell.string(),
-             "#!/bin/sh\n"
-             "case \"$2\" in\n"
-             "  *dpkg-query*) echo packages >> '" + log.string() + "'; sleep 0.5;"
-             " echo packages-done >> '" + log.string() + "' ;;\n"
-             "  *'cmake -S'*) echo configure >> '" + log.string() + "' ;;\n"
-             "esac\n"
-             "exit 0\n");
+  const std::string note = " >> '" + log.string() + "'";
+  write_file(shell.string(), "#!/bin/sh\ncase \"$2\" in\n  *dpkg-query*) echo packages" + note +
+                                 "; sleep 0.5; echo packages-done" + note +
+                                 " ;;\n  *'cmake -S'*) echo configure" + note +
+                                 " ;;\nesac\nexit 0\n");
   fs::permissions(shell, fs::perms::owner_all);
   const std::string makefile = (testsupport::source_dir() / "Makefile").string();
   for (const std::string target : {"build", "test", "run", "clang", "bench"}) {
     fs::remove(log);
     const std::string command = "env -u DISPLAY make -s -j8 -f '" + makefile + "' -C '" +
-                                dir.path().string() + "' SHELL='" + shell.string() + "' " +
-                                target + " > /dev/null 2>&1";
+                                dir.path().string() + "' SHELL='" + shell.string() + "' " + target +
+                                " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(read_file(log), "packages\npackages-done\nconfigure\n") << "make -j8 " << target;
   }
