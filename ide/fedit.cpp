@@ -638,7 +638,8 @@ void drawcursorline() {
   const auto width = static_cast<std::int32_t>(text.size()) - 2;
   setclass(inputclass());
   PANWR0(text, 2, 2 + std::min(width, visible - 1), edleftcol, inputrow());
-  PANWR0PART(text, 2, 2, caretclass);
+  // (The cursor on the line's first character: the first of those written.)
+  PANWR0PART(text, 1, 1, caretclass);
   setclass(kept);
   refresh();
 }

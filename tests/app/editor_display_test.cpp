@@ -1444,11 +1444,11 @@ TEST_F(EditorDisplayTest, AStepTellsTheLineItRunsAndWhereItStopped) {
 std::string linefield() { return std::string(ide::statusfields[0].text.data()); }
 
 // Alt+T on a loop: while the trace goes on, the editor shows the line it
-// runs, the cursor on its row and its number in the Line field, the lines
-// of the loop in turn; Escape stops it.
+// runs, the cursor on its row (on its first character) and its number in
+// the Line field, the lines of the loop in turn; Escape stops it.
 TEST_F(EditorDisplayTest, ATraceShowsTheLineItRunsOnItsRowAndInTheLineField) {
   write_file(script, "S = 0\r\nDO I = 1, 200000\r\nS = S + I\r\nENDDO\r\nEND\r\n");
-  std::set<int> rows;
+  std::set<int> rows, cells;
   std::set<std::string> lines;
   const int status = program([&] {
     User u(display, title);
@@ -1472,8 +1472,12 @@ TEST_F(EditorDisplayTest, ATraceShowsTheLineItRunsOnItsRowAndInTheLineField) {
         DisplayUser::abandon("waited in vain for the trace to show two lines of its loop; seen:" +
                              what);
       }
-      const int r = u.cursorrow(u.picture());
-      if (r != 0) rows.insert(r);
+      const Picture p = u.picture();
+      const int r = u.cursorrow(p);
+      if (r != 0) {
+        rows.insert(r);
+        cells.insert(u.cursorcell(p, r));
+      }
       lines.insert(linefield());
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -1483,6 +1487,8 @@ TEST_F(EditorDisplayTest, ATraceShowsTheLineItRunsOnItsRowAndInTheLineField) {
   EXPECT_EQ(status, 0) << err;
   // (Row 1 and line 1 before the trace began.)
   for (const int r : rows) EXPECT_LE(r, 4) << "the cursor on a row the trace never ran";
+  // (Each line is handed over as by Enter at its first column.)
+  EXPECT_EQ(cells, std::set<int>{1}) << "the cursor's cells";
   for (const std::string& l : lines)
     EXPECT_TRUE(l == "1" || l == "2" || l == "3" || l == "4") << "the Line field showed " << l;
 }
