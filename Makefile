@@ -24,19 +24,21 @@ deps:
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-$(RELEASE_DIR)/build.ninja:
+# A configure step finds the packages only once they are in: the package
+# step comes first, also when make runs jobs side by side (-j).
+$(RELEASE_DIR)/build.ninja: | deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DOSTREL_TESTS=OFF -DOSTREL_BENCH=ON
 
 # The sanitizer build keeps line tables only (-g1): enough for file and line
 # in every sanitizer report, and a quarter less compiling than full debug
 # information. The Clang build only compiles, so it makes none.
-$(TEST_DIR)/build.ninja:
+$(TEST_DIR)/build.ninja: | deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
 	  -DOSTREL_SANITIZE=ON -DOSTREL_TESTS=ON -DOSTREL_BENCH=OFF -DOSTREL_WERROR=ON
 
-$(CLANG_DIR)/build.ninja:
+$(CLANG_DIR)/build.ninja: | deps
 	cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCMAKE_C_FLAGS_DEBUG=-g0 \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

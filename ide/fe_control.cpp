@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "core/editbuffer.h"
 #include "core/runwords.h"
 #include "core/stores.h"
 #include "exec/alarms.h"
@@ -148,6 +149,9 @@ Outcome command(int code, win::HWND window, win::WPARAM wparam, win::LPARAM lpar
     }
     std::int32_t answer = 0;
     FEDSAV(0, answer);
+    // Cancel in "Save the changes?" (or a save that failed) goes back to
+    // the editor with the changes: no file is chosen, nothing asked again.
+    if (answer == savenothingdone && core::c1editmodified()) return handled;
     core::idecmd = code;
     return tail;
   }

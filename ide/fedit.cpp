@@ -193,6 +193,13 @@ void measureanddraw_rows() {
 
 namespace {
 
+// A trace hands each line over in turn: the line it runs shows as the
+// cursor line, and the status bar names it.
+void showtraced() {
+  STATUSBAR({.line = edcurline});
+  if (shown(edcurline)) drawcursorline();
+}
+
 // Algorithm 3.
 Step fullupdate() {
   measureanddraw();
@@ -431,6 +438,7 @@ Step reload2() {
       passscan = kEnter;
       edcol = 1;
       edlinechg = false;
+      showtraced();
       return Step::keyaftercol;
     }
   }
@@ -623,6 +631,19 @@ std::string linetextofbuf() {
 
 bool shown(std::int32_t l) { return l >= edfirstline && l < edfirstline + edrows; }
 
+void drawcursorline() {
+  const std::string_view text(edlinebuf.data(), edlinebuf.size());
+  const std::int32_t kept = txtclass;
+  const std::int32_t visible = std::min(edwidth, ncols - edleftcol + 1);
+  const auto width = static_cast<std::int32_t>(text.size()) - 2;
+  setclass(inputclass());
+  PANWR0(text, 2, 2 + std::min(width, visible - 1), edleftcol, inputrow());
+  // (The cursor on the line's first character: the first of those written.)
+  PANWR0PART(text, 1, 1, caretclass);
+  setclass(kept);
+  refresh();
+}
+
 std::int32_t linestart(std::int32_t l) {
   if (l > core::nedlines) return core::c1editend + 1;
   std::int32_t n = std::max(l, 1);
@@ -768,6 +789,7 @@ void FEDITSHOWLINE(std::int32_t l) {
   wdwcur = wdwhead;
   edcurline = edloadline = edhandline = l;
   edfirstline = l;
+  STATUSBAR({.line = l});
   edselfrom = edselto = 0;
   edselcol1 = edselcol2 = 0;
   // The line input closes: it opens on the line when the editor takes over.
@@ -792,15 +814,7 @@ bool MARKSTEPPEDLINE() {
   if ((core::xeqmode & core::runmode::running) != 0 || (core::idestate & busy::lineinput) != 0 ||
       edloadline != edcurline || !shown(edcurline))
     return false;
-  const std::string_view text(edlinebuf.data(), edlinebuf.size());
-  const std::int32_t kept = txtclass;
-  const std::int32_t visible = std::min(edwidth, ncols - edleftcol + 1);
-  const auto width = static_cast<std::int32_t>(text.size()) - 2;
-  setclass(inputclass());
-  PANWR0(text, 2, 2 + std::min(width, visible - 1), edleftcol, inputrow());
-  PANWR0PART(text, 2, 2, caretclass);
-  setclass(kept);
-  refresh();
+  drawcursorline();
   return true;
 }
 

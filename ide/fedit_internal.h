@@ -55,6 +55,9 @@ std::string writtenline();
 void loadinputline(std::int32_t l);
 // Whether line l is one of the rows shown.
 bool shown(std::int32_t l);
+// Draws the cursor line from the line input's text on its row as the line
+// input shows it, the cursor on its first character, without opening it.
+void drawcursorline();
 // Position of line l's first character in the edit buffer.
 std::int32_t linestart(std::int32_t l);
 // The modifier bits of the pass's key.

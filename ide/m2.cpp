@@ -186,6 +186,21 @@ void stepends(std::int32_t ran) {
   STATUSBAR({.run = text});
 }
 
+// Whole lines pasted below a line ran nothing: the status bar tells how
+// many came in, or at which line the paste stopped (a line the compiler
+// refused, its box shown).
+void pasted(std::int32_t below) {
+  std::string text;
+  if (core::pastelen < 0) {
+    const std::int32_t n = -core::pastelen;
+    text = "Pasted " + std::to_string(n) + (n == 1 ? " line" : " lines") + " below line " +
+           std::to_string(below);
+  } else {
+    text = "Paste stopped at line " + std::to_string(core::xeqline);
+  }
+  STATUSBAR({.run = text});
+}
+
 // The rows shown take in the line: about their middle when it lay outside
 // them.
 void viewline(std::int32_t line) {
@@ -467,7 +482,8 @@ Step afterstep() {
     const bool step = (core::xeqmode & running) == 0;
     const std::int32_t ran = core::xeqline;
     const bool pasting = core::pastelen > 0;
-    if (step && (core::xeqmode & suspended) == 0) stepbegins(ran);
+    const std::int32_t below = curline();
+    if (step && !pasting && (core::xeqmode & suspended) == 0) stepbegins(ran);
     core::KOMPIL(edlinebuf);
     // A paste that stopped on a line the compiler refused (its error shown)
     // leaves the cursor on that line, which may lie below the rows shown:
@@ -475,7 +491,10 @@ Step afterstep() {
     if (pasting && core::pastelen == 0) core::edmark = core::edmarkall;
     const std::int16_t s = stop();
     if (s == core::stops::command) return Step::yielded;
-    if (step && (core::xeqmode & suspended) == 0) stepends(ran);
+    if (pasting)
+      pasted(below);
+    else if (step && (core::xeqmode & suspended) == 0)
+      stepends(ran);
     if (s > 0) {
       runflags() &= ~rf::trace;
       return Step::stepend;

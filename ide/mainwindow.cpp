@@ -223,6 +223,10 @@ int MOUSEPROC(int& event, win::POINT& point, win::POINT&, win::HWND& window, win
     default:
       break;
   }
+  // The button code is the editor's, which only the main window's clicks
+  // reach: another window's event (a plot window's, a dialog's) leaves none
+  // behind for the editor to take for a click into its rows.
+  if (!main) core::mousebtn = 0;
   return 0;
 }
 

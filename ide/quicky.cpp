@@ -31,6 +31,10 @@ inline constexpr int closebox = 0;
 inline constexpr int onlythisone = 1;
 inline constexpr int helpbutton = 2;
 
+// Symbol type bits of what is no number: a text, an array, a routine, a
+// label (a value worked out may stand in a cell without a type).
+inline constexpr std::int32_t notnumberbits = 0x56;
+
 // Words of `quickywords` (from 0).
 inline constexpr std::size_t historyflag = 0;
 inline constexpr std::size_t textlength = 3;
@@ -87,11 +91,13 @@ std::string_view evaluate(std::string_view key) {
     quickywords[textlength] = static_cast<std::int16_t>(resulttext.trimmed().size());
     return "quickyS";
   }
-  if (top > 0 && core::z.valid(top)) {
+  // A number: a variable, a literal or a value worked out. A statement that
+  // leaves none (CALL leaves its subroutine's symbol) shows no value line.
+  if (top > 0 && core::NAMTYP(top, notnumberbits) == 0 && core::z.valid(top)) {
     quickyresult = core::z(top);
     return "quickyN";
   }
-  return key;
+  return "quicky1";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -894,6 +895,108 @@ TEST_F(EditorDisplayTest, ADigitTypedReplacesTheValueAFieldShowsUnlessTheFieldWa
   EXPECT_EQ(read_file(dir.path() / "vars.txt"), "5 83 6\r\n");
 }
 
+// The centre of the newest window's button with the caption, on the
+// screen.
+std::pair<int, int> buttoncentre(const std::string& caption) {
+  const win::HWND d = exec::wdwtail != nullptr ? exec::wdwtail->window : nullptr;
+  for (win::HWND c = win::GetWindow(d, win::GW_CHILD); c != nullptr;
+       c = win::GetWindow(c, win::GW_HWNDNEXT)) {
+    char text[32] = {};
+    win::GetWindowTextA(c, text, sizeof text);
+    std::string shown(text);
+    std::erase(shown, '&');
+    if (shown != caption) continue;
+    win::RECT r{};
+    win::GetWindowRect(c, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  DisplayUser::abandon("found no button " + caption + " in the dialog");
+}
+
+// The child of the root window that holds w (its window manager's frame).
+Window framed(Display* dpy, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &n) == 0) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+}
+
+// Whether the display stacks window a above window b.
+bool above(Display* dpy, Window a, Window b) {
+  const Window fa = framed(dpy, a), fb = framed(dpy, b);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n) == 0) return false;
+  int ia = -1, ib = -1;
+  for (unsigned k = 0; k < n; ++k) {
+    if (children[k] == fa) ia = static_cast<int>(k);
+    if (children[k] == fb) ib = static_cast<int>(k);
+  }
+  if (children != nullptr) XFree(children);
+  return ia > ib && ib >= 0;
+}
+
+// A click on a modal dialog's OK button and a click in a plot window are
+// no clicks into the editor: its cursor stays on the line where the run
+// ended, whatever rows of the editor lie under the clicks.
+TEST_F(EditorDisplayTest, ClicksInADialogOrAPlotWindowLeaveTheEditorsCursorWhereItWas) {
+  std::string text;
+  for (int k = 1; k <= 20; ++k) text += "! line " + std::to_string(k) + "\r\n";
+  text +=
+      "N = 5\r\n"
+      "WINDOW(WINdowhandle=W, TItle='Plot', X=0.6, Y=0.55, Width=-260, Height=-160)\r\n"
+      "AXIS(WINdowhandle=W, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40)\r\n"
+      "K = DLG(TItle='Value', Text='value', Edit=N, Button='&OK')\r\n"
+      "END\r\n";
+  write_file(script, text);
+  int afterok = 0, afterplot = 0;
+  const int status = program([&] {
+    User u(display, title);
+    DisplayUser& d = u.user();
+    u.learnrows(1);
+    d.key(u.window(), {XK_Alt_L}, XK_r, false);
+    const Window dialog = d.window("Value");
+    d.ready(dialog, false);
+    const auto [x, y] = buttoncentre("OK");
+    d.click(DefaultRootWindow(d.display()), x, y);
+    d.gone(dialog, "the dialog to go after OK");
+    d.ready(u.window());
+    // (An event without a key, the clock's tick, took a stale click up.)
+    u.tick();
+    afterok = u.cursorrow();
+    const Window plot = d.window("Plot");
+    // The main window takes the focus, then the plot window is raised over
+    // it on the display without a focus change: the click goes to the
+    // window the display shows, whatever the program last raised.
+    d.focus(u.window());
+    XRaiseWindow(d.display(), plot);
+    XFlush(d.display());
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::kDisplayWaitSeconds);
+    while (!above(d.display(), plot, u.window())) {
+      if (std::chrono::steady_clock::now() > end)
+        DisplayUser::abandon("waited in vain for the plot window to stand above the main window");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d.display(), plot, &a) == 0)
+      DisplayUser::abandon("the plot window's size");
+    d.click(plot, a.width / 2, a.height / 2);
+    d.ready(plot, false);
+    d.focus(u.window());
+    u.tick();
+    afterplot = u.cursorrow();
+    d.quit(u.window());
+  });
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(afterok, 25) << "the cursor's row after the click on OK";
+  EXPECT_EQ(afterplot, 25) << "the cursor's row after the click in the plot window";
+}
+
 // Ctrl+F with the cursor on a word: the Find box shows the word selected,
 // so the text typed replaces it and is what is searched for.
 TEST_F(EditorDisplayTest, TheFindBoxReplacesTheWordItShowsWithTheTextTyped) {
@@ -1346,6 +1449,59 @@ TEST_F(EditorDisplayTest, AStepTellsTheLineItRunsAndWhereItStopped) {
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(duringdialog, "Step runs line 2");
   EXPECT_EQ(afterdialog, "Step stopped at line 2");
+}
+
+// The status bar's Line field.
+std::string linefield() { return std::string(ide::statusfields[0].text.data()); }
+
+// Alt+T on a loop: while the trace goes on, the editor shows the line it
+// runs, the cursor on its row (on its first character) and its number in
+// the Line field, the lines of the loop in turn; Escape stops it.
+TEST_F(EditorDisplayTest, ATraceShowsTheLineItRunsOnItsRowAndInTheLineField) {
+  write_file(script, "S = 0\r\nDO I = 1, 200000\r\nS = S + I\r\nENDDO\r\nEND\r\n");
+  std::set<int> rows, cells;
+  std::set<std::string> lines;
+  const int status = program([&] {
+    User u(display, title);
+    u.learnrows(1);
+    u.user().key(u.window(), {XK_Alt_L}, XK_t, false);
+    const auto inloop = [](int l) { return l >= 2 && l <= 4; };
+    const auto seen = [&] {
+      const auto rowsseen = std::count_if(rows.begin(), rows.end(), inloop);
+      const auto linesseen = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.size() == 1 && inloop(l[0] - '0');
+      });
+      return rowsseen >= 2 && linesseen >= 2;
+    };
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::kDisplayWaitSeconds);
+    while (!seen()) {
+      if (std::chrono::steady_clock::now() > end) {
+        std::string what;
+        for (const int r : rows) what += " row " + std::to_string(r);
+        for (const std::string& l : lines) what += " line field '" + l + "'";
+        DisplayUser::abandon("waited in vain for the trace to show two lines of its loop; seen:" +
+                             what);
+      }
+      const Picture p = u.picture();
+      const int r = u.cursorrow(p);
+      if (r != 0) {
+        rows.insert(r);
+        cells.insert(u.cursorcell(p, r));
+      }
+      lines.insert(linefield());
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    u.user().key(u.window(), {}, XK_Escape);
+    u.user().quit(u.window());
+  });
+  EXPECT_EQ(status, 0) << err;
+  // (Row 1 and line 1 before the trace began.)
+  for (const int r : rows) EXPECT_LE(r, 4) << "the cursor on a row the trace never ran";
+  // (Each line is handed over as by Enter at its first column.)
+  EXPECT_EQ(cells, std::set<int>{1}) << "the cursor's cells";
+  for (const std::string& l : lines)
+    EXPECT_TRUE(l == "1" || l == "2" || l == "3" || l == "4") << "the Line field showed " << l;
 }
 
 // Options > Editor, Fonts and Colour and Help > Donate, opened by keys as

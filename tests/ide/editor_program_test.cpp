@@ -24,6 +24,7 @@
 #include "ide/editorwords.h"
 #include "ide/idewords.h"
 #include "ide/m2.h"
+#include "ide/statusbar.h"
 #include "ide/textwriters.h"
 #include "ide/windowlist.h"
 #include "ide_fixture.h"
@@ -246,6 +247,36 @@ TEST_F(EditorProgramTest, OpenAsksToStopAScriptOnlyWhileOneRuns) {
   for (const plat::MessageBoxRecord& r : plat::message_box_log())
     EXPECT_EQ(r.text.find("A script is running"), std::string::npos) << r.text;
   EXPECT_EQ(text, original("examples/hello.ost"));
+}
+
+// File > Open with a change typed on a line not left, "Save the changes?"
+// answered Cancel: back in the editor with the change, no file choice
+// opens and nothing more is asked.
+TEST_F(EditorProgramTest, OpenCancelledInTheSaveQuestionGoesBackToTheEditor) {
+  std::vector<std::string> asked, chosen;
+  std::string text;
+  run(open("examples/hello.ost"), {[] {
+                                     press(win::VK_END);
+                                     type("5");
+                                   },
+                                   [] {
+                                     plat::push_message_box_answer(win::IDCANCEL);
+                                     const auto main = static_cast<win::HWND>(mainwindow());
+                                     toolkit::POST_COMMAND(10002, &main);
+                                   },
+                                   [&] {
+                                     for (const plat::MessageBoxRecord& r :
+                                          plat::message_box_log())
+                                       asked.push_back(r.title);
+                                     for (const plat::CommonDialogRecord& r :
+                                          plat::common_dialog_log())
+                                       chosen.push_back(r.title);
+                                     text = buffer();
+                                   }});
+  EXPECT_EQ(asked.size(), 1u) << "questions asked: " << asked.size();
+  EXPECT_EQ(chosen, std::vector<std::string>{});
+  const std::string was = original("examples/hello.ost");
+  EXPECT_EQ(text.substr(0, text.find("\r\n")), was.substr(0, was.find("\r\n")) + "5");
 }
 
 // An ENDIF that fails leaves its IF without a statement to go on at, and
@@ -594,15 +625,37 @@ TEST_F(EditorProgramTest, RandomEditsKeepTheProgramOfTheTextOfASieve) {
   randomedits("examples/primes.ost");
 }
 
+// Two lines pasted on line 4 of five go in below it, and the status bar
+// says what was pasted: nothing ran.
+TEST_F(EditorProgramTest, TwoLinesPastedGoBelowTheCursorLineAndTheStatusBarSaysSo) {
+  testsupport::write_file(dir.file("five.ost"), "A = 1\r\nB = 2\r\nC = 3\r\nD = 4\r\nEND\r\n");
+  std::string told, text;
+  run("\"" + dir.file("five.ost") + "\"", {[] {
+                                             plat::set_clipboard_text("X = 7\r\nY = 8\r\n");
+                                             down(3);
+                                             with(win::VK_CONTROL, 'V');
+                                           },
+                                           [&] {
+                                             told = ide::statusfields[4].text.data();
+                                             text = std::string(core::c1edit.data(),
+                                                                static_cast<std::size_t>(
+                                                                    core::c1editend));
+                                           }});
+  EXPECT_EQ(told, "Pasted 2 lines below line 4");
+  EXPECT_EQ(text, "A = 1\r\nB = 2\r\nC = 3\r\nD = 4\r\nX = 7\r\nY = 8\r\nEND\r\n");
+}
+
 // A paste that stops on a line the compiler refuses leaves the cursor on
 // that line, here the row below the last one shown: the view follows it
-// there, as it follows the cursor after a paste that does not stop.
+// there, as it follows the cursor after a paste that does not stop. The
+// status bar names the line.
 TEST_F(EditorProgramTest, APasteStoppedOnARefusedLineShowsTheCursorLine) {
   std::string text;
   for (int k = 0; k < 100; ++k) text += "N = N + 1\r\n";
   testsupport::write_file(dir.file("long.ost"), text + "END\r\n");
   std::int32_t cursor = 0, first = 0, rows = 0, last = 0;
   bool refused = false;
+  std::string told;
   run("\"" + dir.file("long.ost") + "\"", {[&] {
                                              plat::set_clipboard_text("N = 2\r\nK = (3\r\n");
                                              last = ide::edfirstline + ide::edrows - 1;
@@ -614,9 +667,11 @@ TEST_F(EditorProgramTest, APasteStoppedOnARefusedLineShowsTheCursorLine) {
                                              first = ide::edfirstline;
                                              rows = ide::edrows;
                                              refused = ide::rejectedline(last + 1);
+                                             told = ide::statusfields[4].text.data();
                                            }});
   EXPECT_EQ(cursor, last + 1);
   EXPECT_TRUE(refused);
+  EXPECT_EQ(told, "Paste stopped at line " + std::to_string(last + 1));
   EXPECT_TRUE(cursor >= first && cursor < first + rows)
       << "cursor " << cursor << ", rows from " << first << " (" << rows << ")";
 }

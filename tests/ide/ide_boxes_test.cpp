@@ -178,7 +178,8 @@ TEST_F(IdeTest, QuickyKeepsTheTypedExpressionOfATextAndEscapeWritesNothing) {
 // Quicky on the script's own FUNCTION and SUBROUTINE, after a run, with
 // no run before it, after two steps and after a run stopped on the
 // FUNCTION line: a FUNCTION is an operand as in the script, a CALL changes
-// the run's variable, and a Quicky that fails shows its one box and leaves
+// the run's variable and shows no value (it leaves none), and a Quicky
+// that fails shows its one box and leaves
 // every variable as it was.
 TEST_F(IdeTest, QuickyCallsTheScriptsFunctionsAndSubroutines) {
   testsupport::TempDir dir;
@@ -253,6 +254,8 @@ TEST_F(IdeTest, QuickyCallsTheScriptsFunctionsAndSubroutines) {
     if (start.ran) {
       ASSERT_EQ(values.size(), 8u);
       EXPECT_EQ(values[2], 41.0) << "fi(40)+A";
+      // A statement that leaves no number shows no value.
+      EXPECT_EQ(shown[3], "Quicky") << "after CALL SB(A)";
       EXPECT_EQ(values[4], 18.0) << "A + 7 after CALL SB(A)";
       EXPECT_EQ(shown[5], "Run error") << "the failing Quicky's box";
       EXPECT_EQ(shown[6], "Quicky - number") << "after the failing Quicky's box";

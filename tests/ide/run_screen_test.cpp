@@ -512,7 +512,8 @@ TEST_F(RunScreenTest, ABreakOnAVariableStopsTheRunAndTheEditorShowsItsLine) {
 
 // A running script searches itself with EDIT: the editor's cursor row goes
 // to the line found below the rows shown, which becomes the first shown
-// (drawn as the one input row), and the line's number is the variable's.
+// (drawn as the one input row), the status bar's Line field names it, and
+// the line's number is the variable's.
 TEST_F(RunScreenTest, EditSearchingTheScriptShowsTheLineFoundWhileTheRunGoesOn) {
   std::string text =
       "L = 0\r\nEDIT(ScanFor='TARGET = 1', GetPosition=L)\r\n"
@@ -524,13 +525,14 @@ TEST_F(RunScreenTest, EditSearchingTheScriptShowsTheLineFoundWhileTheRunGoesOn) 
   std::int32_t cursor = 0, first = 0;
   int inputrows = 0;
   int inputabove = 0;
-  std::string outcome;
+  std::string outcome, linefield;
   run(file("search.ost", text),
       {[] { with(win::VK_MENU, 'R'); },
        waitfor([] { return ide::edcurline == 60; }, "the cursor on the line EDIT found",
                [&] {
                  cursor = ide::edcurline;
                  first = ide::edfirstline;
+                 linefield = field(1);
                  inputrows = rowsof(ide::colour(ide::colnum(10)));
                  // The input row stands above every other row: where a row
                  // above it would stand, no row's background (that of the
@@ -548,6 +550,7 @@ TEST_F(RunScreenTest, EditSearchingTheScriptShowsTheLineFoundWhileTheRunGoesOn) 
        [&] { outcome = exec::run_outcome(); }});
   EXPECT_EQ(cursor, 60);
   EXPECT_EQ(first, 60);
+  EXPECT_EQ(linefield, "60");
   EXPECT_EQ(inputrows, 1);
   EXPECT_EQ(inputabove, 1) << "the line found is not the first row drawn";
   EXPECT_EQ(outcome.substr(0, outcome.find("W=")), "L=60\n");
