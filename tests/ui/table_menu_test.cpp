@@ -20,6 +20,27 @@ using dlgtest::click;
 using dlgtest::DialogScript;
 using dlgtest::probe;
 
+// Every text the dialog's controls show, "|" after each.
+std::string texts(win::HWND d) {
+  std::string s;
+  for (win::HWND c = win::GetWindow(d, win::GW_CHILD); c != nullptr;
+       c = win::GetWindow(c, win::GW_HWNDNEXT)) {
+    char text[300] = {};
+    win::GetWindowTextA(c, text, sizeof text);
+    s += std::string(text) + "|";
+  }
+  return s;
+}
+
+// A click in the middle of the control.
+dlgtest::Key clickcell(int id) {
+  return probe([id](win::HWND d) {
+    win::RECT r{};
+    win::GetClientRect(win::GetDlgItem(d, id), &r);
+    plat::inject_click(win::GetDlgItem(d, id), r.right / 2, r.bottom / 2);
+  });
+}
+
 class TableMenu : public DialogScript {
  protected:
   void SetUp() override {
@@ -30,6 +51,19 @@ class TableMenu : public DialogScript {
   void TearDown() override {
     plat::set_message_boxes_as_windows(false);
     DialogScript::TearDown();
+  }
+  // The table's keys, then More and OK with Yes to saving; in the menu
+  // "Edit rows" and "Delete row", the prompt's texts into `prompt`.
+  void deleterowafter(std::vector<dlgtest::Key> keys, std::string& prompt) {
+    keys.push_back(click(1002));
+    keys.push_back(probe([](win::HWND) {
+      plat::set_message_boxes_as_windows(false);
+      plat::push_message_box_answer(win::IDYES);  // "msgSaveChanges"
+    }));
+    keys.push_back(click(1001));
+    answer(keys);
+    answer({click(10000 + 1209)});
+    answer({probe([&prompt](win::HWND d) { prompt = texts(d); }), click(10000 + 1402)});
   }
 };
 
@@ -51,18 +85,6 @@ std::string column1(win::HWND d) {
   std::string s;
   for (int id = 1010; id <= 1018; id += 2)
     if (win::IsWindowVisible(win::GetDlgItem(d, id))) s += dlgtest::shown(d, id) + "|";
-  return s;
-}
-
-// Every text the dialog's controls show, "|" after each.
-std::string texts(win::HWND d) {
-  std::string s;
-  for (win::HWND c = win::GetWindow(d, win::GW_CHILD); c != nullptr;
-       c = win::GetWindow(c, win::GW_HWNDNEXT)) {
-    char text[300] = {};
-    win::GetWindowTextA(c, text, sizeof text);
-    s += std::string(text) + "|";
-  }
   return s;
 }
 
@@ -207,7 +229,6 @@ TEST_F(TableMenu, AnInsertedRowIsUndoneFromTheMenu) {
             "ab   one\r\nab   two\r\ncd   three\r\ncd   four\r\nef   five\r\n");
 }
 
-
 // The "Edit rows" prompt's buttons as the table's state enables them:
 // Insert copy only once a row is remembered, Undo after an edit, Redo
 // after an undo. A copy asked for with no row remembered (here by its
@@ -255,7 +276,6 @@ TEST_F(TableMenu, TheEditPromptEnablesCopyUndoAndRedoByWhatTheyCanDo) {
             "ab   one\r\nab   one\r\nab   two\r\ncd   three\r\ncd   four\r\nef   five\r\n");
 }
 
-
 // The row the user stands on in a sorted file table: a click on the
 // number column's title sorts the rows b, c, a; a click on the cell a
 // makes its row current (its title marked), and "Edit rows" shows that
@@ -264,24 +284,11 @@ TEST_F(TableMenu, EditRowsInASortedTableActsOnTheRowClicked) {
   testsupport::write_file("abc.txt", "a|3\r\nb|1\r\nc|2\r\n");
   // OK, More, titles 1003-1004, row titles 1005-1007, cells 1008-1013.
   std::string sorted, title, prompt;
-  const auto clickcell = [](int id) {
-    return probe([id](win::HWND d) {
-      win::RECT r{};
-      win::GetClientRect(win::GetDlgItem(d, id), &r);
-      plat::inject_click(win::GetDlgItem(d, id), r.right / 2, r.bottom / 2);
-    });
-  };
-  answer({probe([](win::HWND) {}), click(1004), probe([&](win::HWND d) {
-            for (int id = 1008; id <= 1012; id += 2) sorted += dlgtest::shown(d, id) + "|";
-          }),
-          clickcell(1012), probe([&](win::HWND d) { title = dlgtest::shown(d, 1007); }),
-          click(kMore), probe([](win::HWND) {
-            plat::set_message_boxes_as_windows(false);
-            plat::push_message_box_answer(win::IDYES);  // "msgSaveChanges"
-          }),
-          click(1001)});
-  answer({click(choiceid(1209))});
-  answer({probe([&](win::HWND d) { prompt = texts(d); }), click(choiceid(1402))});
+  deleterowafter({probe([](win::HWND) {}), click(1004), probe([&](win::HWND d) {
+                    for (int id = 1008; id <= 1012; id += 2) sorted += dlgtest::shown(d, id) + "|";
+                  }),
+                  clickcell(1012), probe([&](win::HWND d) { title = dlgtest::shown(d, 1007); })},
+                 prompt);
   run("CHARACTER F*12\nF = 'abc.txt'\nOPEN(FIle=F, Format='|,F')\n"
       "K = DLG(TItle='ABC', Edit=F, Format='A4,F6.2')\n");
   EXPECT_EQ(sorted, "b|c|a|");
@@ -305,32 +312,23 @@ TEST_F(TableMenu, EditRowsInASortedTableActsOnTheRowClicked) {
   EXPECT_EQ(shownrow, "b");
 }
 
-
 // The same after a sort by clusters (a page on the second column's bar):
 // "Edit rows" deletes the row clicked, c, shown second.
 TEST_F(TableMenu, EditRowsInAClusterSortedTableActsOnTheRowClicked) {
   testsupport::write_file("t.txt", "a 1\r\nb 20\r\nc 2\r\nd 10\r\ne 21\r\nf 11\r\n");
   // OK, More, titles 1003-1004, row titles 1005-1010, cells 1011-1022.
   std::string rows, prompt;
-  answer({probe([](win::HWND d) {
-            const auto b = trackbars(d);
-            win::RECT r{};
-            if (b.size() >= 2 && win::GetClientRect(b[1], &r))
-              plat::inject_click(b[1], r.right - 2, r.bottom / 2);
-          }),
-          probe([&](win::HWND d) {
-            for (int id = 1011; id <= 1021; id += 2) rows += dlgtest::shown(d, id) + "|";
-            win::RECT r{};
-            win::GetClientRect(win::GetDlgItem(d, 1013), &r);
-            plat::inject_click(win::GetDlgItem(d, 1013), r.right / 2, r.bottom / 2);
-          }),
-          click(kMore), probe([](win::HWND) {
-            plat::set_message_boxes_as_windows(false);
-            plat::push_message_box_answer(win::IDYES);  // "msgSaveChanges"
-          }),
-          click(1001)});
-  answer({click(choiceid(1209))});
-  answer({probe([&](win::HWND d) { prompt = texts(d); }), click(choiceid(1402))});
+  deleterowafter({probe([](win::HWND d) {
+                    const auto b = trackbars(d);
+                    win::RECT r{};
+                    if (b.size() >= 2 && win::GetClientRect(b[1], &r))
+                      plat::inject_click(b[1], r.right - 2, r.bottom / 2);
+                  }),
+                  probe([&](win::HWND d) {
+                    for (int id = 1011; id <= 1021; id += 2) rows += dlgtest::shown(d, id) + "|";
+                  }),
+                  clickcell(1013)},
+                 prompt);
   run("CHARACTER F*8\nF = 't.txt'\nOPEN(FIle=F, Format='A2,F')\n"
       "DLG(Edit=F, Format='A2,F4')\n");
   EXPECT_EQ(rows, "a|c|d|f|b|e|");
