@@ -42,16 +42,6 @@ class ScriptWindows : public apptest::ProgramOnADisplay, public ::testing::WithP
   }
   // The script's table dialog that its run waits at, made by `dialog`.
   void tablewaits(const std::string& dialog);
-  // Waits (bounded) until the file in the program's folder holds the text.
-  void waitfor(const std::string& name, const std::string& text) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (read_file(dir.path() / name) != text) {
-      if (std::chrono::steady_clock::now() > end)
-        DisplayUser::abandon("waited 40 s in vain for " + name + " to hold \"" + text +
-                             "\" (it holds \"" + read_file(dir.path() / name) + "\")");
-      ::poll(nullptr, 0, 10);
-    }
-  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Paces, ScriptWindows, ::testing::Values(50, 250));
