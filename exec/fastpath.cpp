@@ -15,6 +15,7 @@
 #include "core/symbols.h"
 #include "core/xform.h"
 #include "exec/alarms.h"
+#include "exec/clicks.h"
 #include "exec/assign.h"
 #include "exec/builtins.h"
 #include "exec/control.h"
@@ -381,7 +382,8 @@ void endstatement() {
 // right after runstate() held leaves it quiet whatever came before.)
 bool quietcall = false;
 inline bool quietafter() {
-  return core::xeqstop == 0 && core::idecmd <= 0 && (core::xeqmode & core::runmode::running) != 0;
+  return core::xeqstop == 0 && core::idecmd <= 0 && (core::xeqmode & core::runmode::running) != 0 &&
+         !clickswait;
 }
 
 // The head of every statement: run words of the loop.
@@ -2141,7 +2143,8 @@ inline Res runwordassign(Form& f, std::span<const std::int16_t> code, Words* cha
 // loop ends, which change none of it.
 [[gnu::always_inline]] inline bool quietstate() {
   return core::xeqstop == 0 && core::idecmd <= 0 && core::keyrec[0] == 0 && core::keyrec[1] != 1 &&
-         win::queue_idle() && !stepwatch && (core::xeqmode & core::runmode::running) != 0;
+         win::queue_idle() && !stepwatch && !clickswait &&
+         (core::xeqmode & core::runmode::running) != 0;
 }
 bool quietline() {
   return (stopline == 0 || core::xeqline != stopline) && core::xeqline <= core::nstmt;

@@ -8,6 +8,7 @@
 
 #include "core/runwords.h"
 #include "exec/alarms.h"
+#include "exec/clicks.h"
 #include "exec/fastpath_form.h"
 #include "exec/postfix.h"
 #include "platform/win_queue_idle.h"
@@ -60,7 +61,7 @@ inline bool runstate() {
          (core::xeqmode & (core::runmode::callback | core::runmode::single |
                            core::runmode::running)) == core::runmode::running &&
          !alarmreset && core::keyrec[0] == 0 && core::keyrec[1] != 1 && win::queue_idle() &&
-         !stepwatch;
+         !stepwatch && !clickswait;
 }
 // The command that a call from that state keeps in its callee's record
 // and that the return gives back.

@@ -5,6 +5,7 @@
 
 #include "core/runwords.h"
 #include "core/symbols.h"
+#include "exec/clicks.h"
 #include "exec/windowlist.h"
 #include "exec/windowwords.h"
 #include "platform/cp1252.h"
@@ -21,7 +22,7 @@ constexpr const char* classname = "OstrelWindowless";
 // Commands the dialogs post to the main window.
 constexpr win::WPARAM closewindow = 21058;
 constexpr win::WPARAM winlink = 21059;
-constexpr win::WPARAM plotmouse = 21063;
+constexpr win::WPARAM plotmouse = clickcommand;
 constexpr win::WPARAM callback = 21064;
 constexpr win::WPARAM jump = 22001;
 constexpr std::int32_t mainfontslot = 2;

@@ -17,6 +17,7 @@
 #include "exec/assign.h"
 #include "exec/builtins.h"
 #include "exec/callback.h"
+#include "exec/clicks.h"
 #include "exec/control.h"
 #include "exec/fastpath.h"
 #include "exec/operands.h"
@@ -236,6 +237,8 @@ Served servecommand(WordResult& r) {
   if (cmd == 21063 || cmd == 21064 || cmd > 22099) {
     const bool window = cmd == 21063 || cmd == 21064;
     eventcmd = window ? cmd : 0;
+    // A click in a plot: its handler with the mouse values of that click.
+    if (std::int32_t routine = 0; cmd == clickcommand && TAKECLICK(routine)) eventlabel = routine;
     if (!window && stateupdate != nullptr && core::z.valid(2))
       stateupdate(static_cast<std::int32_t>(std::lround(std::clamp(core::z(2), -1.0e9, 1.0e9))));
     if (!window && eventlabel <= 0) {
@@ -303,6 +306,9 @@ void XEQ(std::span<const std::int16_t> code) {
       running = code;
       textcode = text;
       if (!single() && core::nstmt > 0 && core::xeqline > core::nstmt) core::xeqline = core::nstmt;
+      // A click's handler that returned as the run ended: the next click is
+      // asked for.
+      if (clickswait && CLICKRETURNED()) REQUESTCLICK();
     }
   } restore{keptcode, kepttext, text};
 
@@ -663,6 +669,8 @@ void XEQ(std::span<const std::int16_t> code) {
       }
 
       case At::looptest: {
+        // The handler of a click is back: the next click is asked for.
+        if (clickswait && CLICKRETURNED()) REQUESTCLICK();
         if (stopline != 0 && core::xeqline == stopline) {
           stopline = 0;
           core::xeqstop = stops::end;
@@ -789,6 +797,7 @@ namespace {
 }  // namespace
 
 void reset_xeq() {
+  reset_clicks();
   running = {};
   stopline = firsttemp = stmtstart = stmtend = wordpos = xeqstartpos = stmtflags = 0;
   droptexts();

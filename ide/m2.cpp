@@ -11,6 +11,7 @@
 #include "core/runwords.h"
 #include "core/stores.h"
 #include "core/symbols.h"
+#include "exec/clicks.h"
 #include "exec/headless_run.h"
 #include "exec/windowlist.h"
 #include "exec/windowwords.h"
@@ -136,6 +137,8 @@ bool anew() { return endedat > 0 && curline() == endedat; }
 void runbegins() {
   // A tooltip may show a value that the run changes: it goes.
   KILLTOOLTIPWINDOW();
+  // Clicks that an earlier run left waiting for its handler are its own.
+  exec::reset_clicks();
   beginning();
   runfrom = std::max(core::xeqline, 1);
   const std::string text = runfrom > 1 ? "Running, continued at line " + std::to_string(runfrom)

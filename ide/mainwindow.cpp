@@ -8,6 +8,7 @@
 #include "core/runwords.h"
 #include "core/symbols.h"
 #include "core/winapi_byname.h"
+#include "exec/clicks.h"
 #include "exec/xeq.h"
 #include "ide/byname.h"
 #include "ide/idewords.h"
@@ -237,22 +238,23 @@ void WINDOWMOUSEINTERNAL(std::int32_t bits, win::HWND window) {
   if (wdwcur == nullptr) return;
   if (wdwcur->mousemode <= 0 && bits != 1) return;
   MAUSXY();
-  if (wdwcur->mousemode > 0) core::SETZTOR8(wdwcur->mousemode, static_cast<double>(bits));
+  // The event's values: stored now, or, for a routine's run, when it runs.
+  exec::Click click;
+  click.set(wdwcur->mousemode, static_cast<double>(bits));
   // The first axis reporting in this window whose frame holds the click.
   for (std::int32_t k = 1; k <= plot::naxes && window != nullptr; ++k) {
     if (plot::axisstate.mousewindow(k) != window) continue;
-    const std::int32_t routine = plot::MAUSED(k, mousepos.x, mousepos.y);
+    const std::int32_t routine = plot::MAUSED(k, mousepos.x, mousepos.y, &click);
     if (routine < 0) continue;
     core::mousebtn = 0;
-    if (routine > 0) {
-      pendinghandler = routine;
-      exec::eventlabel = routine;
-      // To the main window, whose command loop hands it to the executor;
-      // a plot window has no use for it.
-      if (wdwhead != nullptr) postto(post::plotmouse, wdwhead->window);
-    }
+    if (routine == 0) break;
+    pendinghandler = click.routine = routine;
+    // To the main window, whose command loop hands it to the executor (a
+    // plot window has no use for it), once the routine is free to run.
+    if (exec::QUEUECLICK(click) && wdwhead != nullptr) postto(post::plotmouse, wdwhead->window);
     return;
   }
+  click.store();
 }
 
 namespace {

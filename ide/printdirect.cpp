@@ -48,6 +48,7 @@ inline constexpr std::int32_t nostamp = 0x10;
 inline constexpr std::int32_t astext = 8;
 inline constexpr std::int32_t printerslot = 7;
 inline constexpr std::int32_t printedclass = 10;
+inline constexpr std::string_view nopicturekey = core::MSGKEY("printNoPicture");
 
 void message(std::string_view key, std::string_view detail = {}) {
   std::string text(detail);
@@ -238,8 +239,8 @@ void printchosen() {
     if (text) {
       printtext(*w, choice, options);
     } else {
-      // A dialog: its controls, a table block by block.
-      exec::dlgtext.set(options);
+      // A dialog: its controls where they stand, a table block by block.
+      exec::dlgtext.set(options + ",WYS");
       plot::PRINTDLG(std::span<toolkit::dialog_t>(w->dialogitems.data(),
                                                   static_cast<std::size_t>(w->dialogitems.size())));
     }
@@ -260,7 +261,10 @@ void printchosen() {
     leftmessage(keptstop);
     return;
   }
-  if (picture) printpicture(*w);
+  if (picture)
+    printpicture(*w);
+  else
+    message(nopicturekey, w->title.trimmed());
 }
 
 }  // namespace
@@ -271,7 +275,11 @@ void PRINTDIRECT() {
   plat::clear_last_printed_file();
   printchosen();
   const std::string file = plat::last_printed_file();
-  if (file.empty()) return;
+  if (file.empty()) {
+    // Nothing went to a file this time: no word of an earlier print stays.
+    STATUSBAR({.message = "", .run = ""});
+    return;
+  }
   const std::size_t cut = file.rfind('/');
   const std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
   const std::string folder = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/cp1252.h"
 #include "platform/cups_calls.h"
@@ -154,15 +155,22 @@ DWORD error_of_errno(int e) {
 }
 
 // "<document>.pdf": the name without what a file name cannot hold
-// ("Ostrel" when blank); a name taken already gets "-2", "-3", ... so that
-// no job replaces the file of another.
+// ("Ostrel" when blank); a document named after a file (the editor's
+// script, a window showing a file) takes the file's own name, without its
+// folders. A name taken already gets "-2", "-3", ... so that no job
+// replaces the file of another.
 std::string file_name_of(const std::string& title) {
+  std::string_view base = title;
+  std::error_code ec;
+  if (!title.empty() && std::filesystem::is_regular_file(plat::system_path(title), ec)) {
+    const std::size_t cut = base.find_last_of("/\\");
+    if (cut != std::string_view::npos) base.remove_prefix(cut + 1);
+  }
   std::string name;
-  for (char c : title)
+  for (char c : base)
     name += (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) ? '_' : c;
   if (name.find_first_not_of(' ') == std::string::npos || name == "." || name == "..")
     name = "Ostrel";
-  std::error_code ec;
   std::string file = name + ".pdf";
   for (int n = 2; std::filesystem::symlink_status(plat::system_path(file), ec).type() !=
                   std::filesystem::file_type::not_found;

@@ -113,6 +113,8 @@ Backend::Backend(Display* dpy)
   net_wm_icon_name_ = XInternAtom(dpy_, "_NET_WM_ICON_NAME", False);
   utf8_string_ = XInternAtom(dpy_, "UTF8_STRING", False);
   net_active_window_ = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+  net_wm_window_type_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE", False);
+  net_wm_window_type_normal_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE_NORMAL", False);
   input_idle_ = XInternAtom(dpy_, input_idle_name, False);
   input_ping_ = XInternAtom(dpy_, input_ping_name, False);
   // A window manager that follows the usual conventions names its check
@@ -185,14 +187,17 @@ void Backend::make_xwindow(win::HWND h, XWin& x) {
   XSetClassHint(dpy_, x.xid, &ch);
   XSetWMProtocols(dpy_, x.xid, &wm_delete_, 1);
   XWMHints hints{};
-  hints.flags = InputHint | StateHint;
+  hints.flags = InputHint | StateHint | WindowGroupHint;
   hints.input = True;
   hints.initial_state = NormalState;
+  // Each window leads a group of its own until it is owned (sync()).
+  hints.window_group = x.xid;
   XSetWMHints(dpy_, x.xid, &hints);
   set_size_hints(h, x);
   x.title.clear();
   set_title(x, w->text);
   x.owner = nullptr;
+  x.grouped = false;
   if (cursor_shape_ >= 0) XDefineCursor(dpy_, x.xid, cursor_for(cursor_shape_));
   x.target = cairo_xlib_surface_create(dpy_, x.xid, DefaultVisual(dpy_, screen_), cx, cy);
   if (device_ == nullptr) device_ = cairo_device_reference(cairo_surface_get_device(x.target));
@@ -295,6 +300,52 @@ win::HWND Backend::successor(win::HWND h) {
   return w != nullptr ? w->owner : nullptr;
 }
 
+// An owned window stays above its owner. Dialogs and boxes are transients
+// of their owner. A window that is minimised by itself (it has a minimise
+// box: a script's window) is a transient of its owner's group (the hint
+// names the root window, the group is the owner's): kept above the owner
+// all the same, but minimised alone, where the window manager would
+// minimise a transient of the owner itself together with the owner. Its
+// type says it is a normal window, not a dialog, so that it keeps its
+// minimise box.
+void Backend::set_owner(win::HWND h, XWin& x) {
+  const WinRec* found = win::detail::find(h);
+  if (found == nullptr) return;
+  const WinRec& w = *found;
+  const bool alone = (w.style & win::WS_MINIMIZEBOX) != 0 && w.owner != nullptr;
+  if (w.owner == x.owner && alone == x.grouped) return;
+  const Window owner = xid_of(w.owner);
+  // (An owner without its X window yet: tried again at the next sync.)
+  if (w.owner != nullptr && owner == 0) return;
+  x.owner = w.owner;
+  x.grouped = alone;
+  if (owner == 0) {
+    XDeleteProperty(dpy_, x.xid, XA_WM_TRANSIENT_FOR);
+    return;
+  }
+  if (!alone) {
+    XSetTransientForHint(dpy_, x.xid, owner);
+    return;
+  }
+  // The group the owner leads, or the one it belongs to.
+  Window leader = owner;
+  if (XWMHints* oh = XGetWMHints(dpy_, owner)) {
+    if ((oh->flags & WindowGroupHint) != 0 && oh->window_group != 0) leader = oh->window_group;
+    XFree(oh);
+  }
+  XWMHints hints{};
+  if (XWMHints* own = XGetWMHints(dpy_, x.xid)) {
+    hints = *own;
+    XFree(own);
+  }
+  hints.flags |= WindowGroupHint;
+  hints.window_group = leader;
+  XSetWMHints(dpy_, x.xid, &hints);
+  XChangeProperty(dpy_, x.xid, net_wm_window_type_, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&net_wm_window_type_normal_), 1);
+  XSetTransientForHint(dpy_, x.xid, root_);
+}
+
 void Backend::sync(win::HWND h, XWin& x) {
   WinRec* w = win::detail::find(h);
   if (w == nullptr) return;
@@ -304,19 +355,7 @@ void Backend::sync(win::HWND h, XWin& x) {
     if (x.xid == 0) return;
   }
   set_title(x, w->text);
-  // A window that is minimised by itself (it has a minimise box: a
-  // script's window) stays owned here but is no transient of its owner:
-  // the window manager would minimise the owner and all its transients
-  // with it. Dialogs and boxes stay transient, above their owner.
-  const win::HWND transient_for = (w->style & win::WS_MINIMIZEBOX) != 0 ? nullptr : w->owner;
-  if (transient_for != x.owner) {
-    x.owner = transient_for;
-    const Window owner = xid_of(transient_for);
-    if (owner != 0)
-      XSetTransientForHint(dpy_, x.xid, owner);
-    else
-      XDeleteProperty(dpy_, x.xid, XA_WM_TRANSIENT_FOR);
-  }
+  set_owner(h, x);
 
   const win::RECT shown = shown_part(*w, x.managed);
   const win::POINT o = win::detail::window_origin_on_screen(*w);
@@ -624,11 +663,12 @@ void Backend::handle(XEvent& ev) {
         }
       }
       if (target != nullptr && win::GetActiveWindow() != target) win::SetActiveWindow(target);
-      // The windows it owns that are no transients of it (they are
-      // minimised by themselves) stay above it, as transients do.
+      // The windows it owns as transients of its group (they are
+      // minimised by themselves) stay above it, also where the window
+      // manager does not keep them so.
       for (auto& [other, o] : wins_) {
         const WinRec* ow = win::detail::find(other);
-        if (o.mapped && o.managed && o.owner == nullptr && ow != nullptr && ow->owner == h)
+        if (o.mapped && o.managed && o.grouped && ow != nullptr && ow->owner == h)
           XRaiseWindow(dpy_, o.xid);
       }
       break;

@@ -30,7 +30,8 @@ struct XWin {
   win::RECT shown;          // the part of the window shown, in window coordinates
   win::RECT placed;         // where the X window is (root coordinates, its size)
   std::string title;        // as last set (Windows-1252)
-  win::HWND owner = nullptr;  // the window it is a transient of, as last set
+  win::HWND owner = nullptr;  // the owner its transient hint names, as last set
+  bool grouped = false;       // a transient of its owner's group (minimised alone)
   bool iconic = false;
   bool minimising = false;  // minimised by the window manager, the message not yet taken
   win::RECT damage;             // pixels to copy (window coordinates), empty when none
@@ -87,6 +88,8 @@ class Backend final : public plat::Backend {
 
  private:
   void sync(win::HWND h, XWin& x);
+  // The window's owner and group as the window manager is to see them.
+  void set_owner(win::HWND h, XWin& x);
   void make_xwindow(win::HWND h, XWin& x);
   void drop(XWin& x);
   void set_title(XWin& x, const std::string& text);
@@ -115,6 +118,7 @@ class Backend final : public plat::Backend {
   Window root_;
   bool has_wm_ = false;
   Atom wm_protocols_, wm_delete_, net_wm_name_, net_wm_icon_name_, utf8_string_, net_active_window_;
+  Atom net_wm_window_type_, net_wm_window_type_normal_;
   Atom input_idle_, input_ping_;
   long input_taken_ = 0, last_ping_ = 0;
   std::map<win::HWND, XWin> wins_;

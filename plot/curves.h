@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "exec/clicks.h"
+
 namespace plot {
 
 // Adds the point (x, y) to curve c (0..31) on axis k (1..8).
@@ -40,8 +42,10 @@ inline ScrollShift scrollshift;
 // routine (0: none); -1 when the click is not in the frame of a live axis
 // (nothing is written then). x and y are read on the drawn
 // axis lines, linearly from their origin over their length; nothing is
-// written for an axis whose length is not positive.
-std::int32_t MAUSED(std::int32_t k, std::int32_t x, std::int32_t y);
+// written for an axis whose length is not positive. With `later`, the
+// values go into it instead of the variables, for the routine's run to
+// store.
+std::int32_t MAUSED(std::int32_t k, std::int32_t x, std::int32_t y, exec::Click* later = nullptr);
 
 // The curve XYLINE drew on last: XYDRAW's 999 stands for its last point.
 inline std::int32_t currentcurve = 0;

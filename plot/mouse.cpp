@@ -13,7 +13,7 @@
 
 namespace plot {
 
-std::int32_t MAUSED(std::int32_t k, std::int32_t x, std::int32_t y) {
+std::int32_t MAUSED(std::int32_t k, std::int32_t x, std::int32_t y, exec::Click* later) {
   if (k < 1 || k > naxes || (axisstate.live & (1U << k)) == 0) return -1;
   const float upx = axisstate.unitsperpixelx, upy = axisstate.unitsperpixely;
   const FontSlot& g = fontslots(5);
@@ -43,13 +43,16 @@ std::int32_t MAUSED(std::int32_t k, std::int32_t x, std::int32_t y) {
   const MouseBindings& b = axisstate.mouse(k);
   const Scale& sx = axisstate.scale(xentry(k));
   const Scale& sy = axisstate.scale(yentry(k));
-  if (b.axis > 0) core::SETZTOR8(b.axis, static_cast<double>(k));
-  if (b.y > 0 && ylength > 0.0)
-    core::SETZTOR8(
-        b.y, sy.minimum + (up - y0) / ylength * (static_cast<double>(sy.maximum) - sy.minimum));
-  if (b.x > 0 && xlength > 0.0)
-    core::SETZTOR8(
-        b.x, sx.minimum + (x - x0) / xlength * (static_cast<double>(sx.maximum) - sx.minimum));
+  exec::Click now;
+  exec::Click& values = later != nullptr ? *later : now;
+  values.set(b.axis, static_cast<double>(k));
+  if (ylength > 0.0)
+    values.set(b.y,
+               sy.minimum + (up - y0) / ylength * (static_cast<double>(sy.maximum) - sy.minimum));
+  if (xlength > 0.0)
+    values.set(b.x,
+               sx.minimum + (x - x0) / xlength * (static_cast<double>(sx.maximum) - sx.minimum));
+  if (later == nullptr) now.store();
   if (b.call <= 0) return 0;
   std::array<char, 256> name{};
   core::GETNAME(b.call, name);

@@ -17,6 +17,7 @@ namespace plot {
 namespace {
 
 constexpr std::int32_t printerslot = 7;
+constexpr std::int32_t printedclass = 10;
 constexpr std::uint32_t visible = 0x10000000;
 constexpr std::int32_t hiddenbytable = 0x80000;
 constexpr std::size_t mosttitle = 254;
@@ -93,7 +94,10 @@ void PRINTDLG(std::span<toolkit::dialog_t> items) {
   // The document takes the window's name.
   exec::dlgtext.set(w->title.trimmed());
   w->printstate |= printbit::printer;
-  exec::txtcolors = {exec::colour(printedcolours[1]), exec::colour(printedcolours[0])};
+  // (Text and background of the class of printed text, as the colour
+  // options show them.)
+  exec::txtcolors = {exec::colour(exec::colnum(2 * printedclass - 1)),
+                     exec::colour(exec::colnum(2 * printedclass))};
   const bool table = w->firsttable != nullptr && upcalls.MATRIXUPDATE != nullptr;
   std::int32_t rows = 0;
   if (table) upcalls.MATRIXUPDATE(w->window, true, rows);

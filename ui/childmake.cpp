@@ -19,6 +19,7 @@
 #include "toolkit/services.h"
 #include "toolkit/toolbar.h"
 #include "toolkit/windows.h"
+#include "ui/bindings.h"
 #include "ui/childstatement.h"
 #include "ui/childwindow.h"
 #include "ui/dialogwords.h"
@@ -105,8 +106,13 @@ bool create(Statement& s) {
   int ups = 0;
   const std::int32_t handleslot = slot(kw("WINdowhandle"));
   const Numbers handlecells = numbersof(handleslot);
-  if (handleslot > 0 && handleslot < core::iresult && handlecells.count > 0)
+  if (handleslot > 0 && handleslot < core::iresult && handlecells.count > 0) {
     r.handlevar = handlecells.first;
+  } else {
+    // An element of an array (H(2)) receives the handle in its own cell (a
+    // temporary of the statement receives nothing).
+    r.handlevar = cellof(refofcell(handleslot));
+  }
   const win::HWND owner = valued(kw("Owner")) && handleof(value(kw("Owner"))) != nullptr
                               ? handleof(value(kw("Owner")))
                               : exec::mainwindow();

@@ -72,12 +72,15 @@ void stop(Statement& s, std::string_view key, std::string_view detail = {}) {
 
 // Closes the window of each handle that Kill names.
 void kill() {
+  const auto close = [](double handle) {
+    const win::HWND h = handleof(handle);
+    if (h != nullptr && (exec::inkill & 1) == 0 && recordof(h) != nullptr)
+      exec::KILLWINDOW(h, -1);
+  };
   const Numbers n = numbersof(slot(kw("Kill")));
-  for (std::int32_t i = 1; i <= n.count; ++i) {
-    const win::HWND h = handleof(n.at(i));
-    if (h == nullptr || (exec::inkill & 1) != 0) continue;
-    if (recordof(h) != nullptr) exec::KILLWINDOW(h, -1);
-  }
+  // (An element or any other value names one window.)
+  if (n.count == 0 && valued(kw("Kill"))) close(value(kw("Kill")));
+  for (std::int32_t i = 1; i <= n.count; ++i) close(n.at(i));
 }
 
 // The show command the options ask for, and whether one did.

@@ -113,6 +113,43 @@ TEST_F(ProgramOnADisplay, AClickInAPlotWindowRunsItsMouseRoutine) {
   EXPECT_EQ(read_file(dir.path() / "v.txt"), "1\r\n");
 }
 
+// After the run has ended, three clicks in a plot whose AXIS binds
+// MouSeButton, each once the routine has answered the one before, run the
+// routine six times, once for each press and release, in turn: the runs see
+// the bits 1 and 4 of their own events, and none is refused as a call of a
+// routine that still runs.
+TEST_F(ProgramOnADisplay, PressAndReleaseInAPlotEachRunTheRoutineAfterTheRunEnded) {
+  write_file(dir.file("c.ost"),
+             "DIMENSION SEEN(6)\r\nCHARACTER F*8\r\nGOTO 10\r\nSUBROUTINE CLICKED\r\n"
+             "N = N + 1\r\nSEEN(N) = MB\r\nF = 'v.txt'\r\n"
+             "OPEN(FIle=F, RePLace)\r\nWRITE(FIle=F, CLoSe=1) N, SEEN\r\nEND\r\n"
+             "10 N = 0\r\nWINDOW(WINdowhandle=W, TItle='Plot', X=0.05, Y=0.1, Width=0.5, "
+             "Height=0.5)\r\nAXIS(WINdowhandle=W, Xaxis, MiN=0, MaX=10, Yaxis, MiN=-1, MaX=1, "
+             "MouSeX=MX, MouSeY=MY, MouSeButton=MB, MouSeCall='CLICKED')\r\nEND\r\n");
+  start("c.ost");
+  {
+    DisplayUser u(display);
+    const Window main = u.window("c.ost");
+    u.focus(main);
+    u.key(main, {XK_Alt_L}, XK_r, false);
+    const Window plot = u.window("Plot");
+    u.ready(main);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(u.display(), plot, &a));
+    // (Each at a point of its own: no two make a double click.)
+    const char* const after[] = {"2 1 4 0 0 0 0\r\n", "4 1 4 1 4 0 0\r\n", "6 1 4 1 4 1 4\r\n"};
+    for (int k = 1; k <= 3; ++k) {
+      u.click(plot, a.width * k / 4, a.height / 2);
+      waitfor("v.txt", after[k - 1]);
+    }
+    u.ready(main, false);
+    u.focus(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_EQ(err.find("subActive"), std::string::npos) << err;
+}
+
 // A READ from a child window waits while the user edits the shown value on
 // the display; Enter completes the line and the run goes on at the READ
 // with the typed number.

@@ -2,11 +2,15 @@
 // (support/program_process.h).
 #pragma once
 
+#include <poll.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "support/display_user.h"
 #include "support/program_process.h"
+#include "support/test_support.h"
 // clang-format off
 #include <X11/keysym.h>
 // clang-format on
@@ -26,6 +30,17 @@ class ProgramOnADisplay : public testsupport::ProgramOnADisplay {
     u.focus(main);
     u.key(main, {XK_Alt_L}, XK_r, false);
     return main;
+  }
+  // Waits (bounded) until the file in the program's folder holds the text.
+  void waitfor(const std::string& name, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (testsupport::read_file(dir.path() / name) != text) {
+      if (std::chrono::steady_clock::now() > end)
+        testsupport::DisplayUser::abandon("waited 40 s in vain for " + name + " to hold \"" +
+                                          text + "\" (it holds \"" +
+                                          testsupport::read_file(dir.path() / name) + "\")");
+      ::poll(nullptr, 0, 10);
+    }
   }
 };
 

@@ -42,16 +42,6 @@ class ScriptWindows : public apptest::ProgramOnADisplay, public ::testing::WithP
   }
   // The script's table dialog that its run waits at, made by `dialog`.
   void tablewaits(const std::string& dialog);
-  // Waits (bounded) until the file in the program's folder holds the text.
-  void waitfor(const std::string& name, const std::string& text) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (read_file(dir.path() / name) != text) {
-      if (std::chrono::steady_clock::now() > end)
-        DisplayUser::abandon("waited 40 s in vain for " + name + " to hold \"" + text +
-                             "\" (it holds \"" + read_file(dir.path() / name) + "\")");
-      ::poll(nullptr, 0, 10);
-    }
-  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Paces, ScriptWindows, ::testing::Values(50, 250));
@@ -106,6 +96,84 @@ TEST_P(ScriptWindows, ATableDialogStaysOpenWhileItsButtonsRunTheirRoutine) {
 TEST_P(ScriptWindows, AWinTableStaysOpenWhileItsButtonsRunTheirRoutine) {
   tablewaits(
       "DLG('TItle=E5 table;Edit*1;Height=3;ROW*2;COL*3;Button=&Write;CALLback=SAVEA', A, R, C)");
+}
+
+// The top-level window of the screen (a window manager's frame) that holds
+// the window.
+Window toplevel(Display* dpy, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &n) == 0) return w;
+    if (children != nullptr) XFree(children);
+    if (parent == 0 || parent == root) return w;
+    w = parent;
+  }
+}
+
+// Whether X shows `upper` above `lower` (their frames in the root's
+// stacking order, bottom first).
+bool above(Display* dpy, Window lower, Window upper) {
+  const Window a = toplevel(dpy, lower), b = toplevel(dpy, upper);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n) == 0) return false;
+  int at = -1, bt = -1;
+  for (unsigned k = 0; k < n; ++k) {
+    if (children[k] == a) at = static_cast<int>(k);
+    if (children[k] == b) bt = static_cast<int>(k);
+  }
+  if (children != nullptr) XFree(children);
+  return at >= 0 && bt > at;
+}
+
+// Waits (bounded) until X shows the window above the main window: the
+// window manager restacks after the program has taken the event.
+bool staysabove(Display* dpy, Window main, Window w) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!above(dpy, main, w)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ::poll(nullptr, 0, 10);
+  }
+  return true;
+}
+
+// A script's windows stay above the main window that owns them: while a
+// DLG of the run waits, and after it was answered and the user clicked
+// into the editor, which the window manager raises.
+TEST_P(ScriptWindows, ScriptWindowsStayAboveTheMainWindow) {
+  write_file(dir.file("two.ost"),
+             "N = 5\r\nWINDOW(WINdowhandle=W1, TItle='One', X=0.05, Y=0.1, Width=30, "
+             "Height=8)\r\nWRITE(WINdowhandle=W1) 'first window'\r\n"
+             "WINDOW(WINdowhandle=W2, TItle='Two', X=0.4, Y=0.1, Width=30, Height=8)\r\n"
+             "K = DLG(Text='value', Edit=N)\r\nEND\r\n");
+  start("two.ost");
+  {
+    DisplayUser u(display);
+    Display* dpy = u.display();
+    const Window main = runscript(u, "two.ost");
+    const Window one = u.window("One");
+    const Window two = u.window("Two");
+    const Window dlg = u.window(
+        [](const std::string& t) { return t != "One" && t != "Two" && t != "two.ost"; },
+        "the DLG's window");
+    u.ready(dlg, false);
+    testsupport::screenshot(dpy, DefaultRootWindow(dpy), "script_windows_dlg", 0);
+    EXPECT_TRUE(staysabove(dpy, main, one)) << "\"One\" under the main window while DLG waits";
+    EXPECT_TRUE(staysabove(dpy, main, two)) << "\"Two\" under the main window while DLG waits";
+    type(u, dlg, {{0, XK_Return}});
+    u.gone(dlg, "the DLG to go after Return");
+    u.ready(main);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(dpy, main, &a));
+    u.click(main, a.width / 2, a.height * 3 / 4);
+    u.ready(main);
+    testsupport::screenshot(dpy, DefaultRootWindow(dpy), "script_windows_clicked", 0);
+    EXPECT_TRUE(staysabove(dpy, main, one)) << "\"One\" under the main window after a click";
+    EXPECT_TRUE(staysabove(dpy, main, two)) << "\"Two\" under the main window after a click";
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
 }
 
 // Minimising one script window through the window manager hides it alone:

@@ -395,6 +395,8 @@ TEST_F(RunScreenTest, FindAndAPrintToAFileSayWhatTheyDidAndTheFoundValueHidesNoC
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     if (e.path().extension() == ".pdf") pdf = e.path().filename().string();
   const std::string folder = std::filesystem::weakly_canonical(dir.path()).string() + "/";
+  // Named after the script's file, not its whole path.
+  EXPECT_EQ(pdf, "sum.ost.pdf");
   EXPECT_EQ(printed, "Printed to " + pdf + " in " + folder);
 }
 

@@ -30,10 +30,30 @@ TEST_F(X11Test, ShowsNamesClassOwnerAndPopupsAsTheDisplayExpects) {
   EXPECT_EQ(property(xid(top), "_NET_WM_NAME"), "Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC");
   EXPECT_EQ(property(xid(top), "WM_NAME"), "Gr\xFC\xDF?");
   EXPECT_EQ(property(xid(top), "WM_CLASS"), std::string("ostrel\0RecorderClass\0", 21));
-  // An owned window that is minimised by itself is no transient of its
-  // owner (the window manager would minimise both); an owned dialog is.
+  // An owned window that is minimised by itself is a transient of its
+  // owner's group, a normal window (kept above the owner, but minimised
+  // alone: the window manager minimises a transient of the owner itself
+  // with the owner); an owned dialog is a transient of its owner.
   ::Window transient = 0;
-  EXPECT_FALSE(XGetTransientForHint(dpy, xid(owned), &transient));
+  ASSERT_TRUE(XGetTransientForHint(dpy, xid(owned), &transient));
+  EXPECT_EQ(transient, DefaultRootWindow(dpy));
+  XWMHints* hints = XGetWMHints(dpy, xid(owned));
+  ASSERT_NE(hints, nullptr);
+  EXPECT_NE(hints->flags & WindowGroupHint, 0);
+  EXPECT_EQ(hints->window_group, xid(top));
+  XFree(hints);
+  {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(dpy, xid(owned), XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False),
+                                 0, 1, False, XA_ATOM, &type, &format, &n, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False));
+    XFree(data);
+  }
   ASSERT_TRUE(XGetTransientForHint(dpy, xid(dialog), &transient));
   EXPECT_EQ(transient, xid(top));
 

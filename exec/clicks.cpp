@@ -1,0 +1,85 @@
+#include "exec/clicks.h"
+
+#include <deque>
+
+#include "core/stores.h"
+#include "core/symbols.h"
+#include "exec/control.h"
+#include "exec/windowlist.h"
+#include "toolkit/services.h"
+
+namespace exec {
+
+namespace {
+
+std::deque<Click> waiting;
+std::int32_t runningroutine = 0;  // the handler of the click whose run goes on
+bool requested = false;           // a request posted and not yet served
+// Clicks kept at most: more waiting than a person makes while a handler
+// runs are dropped, the latest first.
+constexpr std::size_t mostwaiting = 64;
+
+// The handler's run has returned (or never began): none goes on.
+void settle() {
+  if (runningroutine != 0 && !subactive(runningroutine)) runningroutine = 0;
+  clickswait = runningroutine != 0 && !waiting.empty();
+}
+
+}  // namespace
+
+void Click::set(std::int32_t cell, double value) {
+  if (cell <= 0) return;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    if (cells[k] == 0 || cells[k] == cell) {
+      cells[k] = cell;
+      values[k] = value;
+      return;
+    }
+  }
+}
+
+void Click::store() const {
+  for (std::size_t k = 0; k < cells.size(); ++k)
+    if (cells[k] > 0 && core::z.valid(cells[k])) core::SETZTOR8(cells[k], values[k]);
+}
+
+bool QUEUECLICK(const Click& click) {
+  settle();
+  if (waiting.size() < mostwaiting) waiting.push_back(click);
+  const bool post = !requested && runningroutine == 0;
+  if (post) requested = true;
+  clickswait = runningroutine != 0 && !waiting.empty();
+  return post;
+}
+
+bool TAKECLICK(std::int32_t& routine) {
+  requested = false;
+  if (waiting.empty()) return false;
+  const Click c = waiting.front();
+  waiting.pop_front();
+  c.store();
+  routine = runningroutine = c.routine;
+  clickswait = !waiting.empty();
+  return true;
+}
+
+bool CLICKRETURNED() {
+  settle();
+  if (runningroutine != 0 || requested || waiting.empty()) return false;
+  requested = true;
+  return true;
+}
+
+void REQUESTCLICK() {
+  const win::HWND main = mainwindow();
+  if (main != nullptr) toolkit::POST_COMMAND(clickcommand, &main);
+}
+
+void reset_clicks() {
+  waiting.clear();
+  runningroutine = 0;
+  requested = false;
+  clickswait = false;
+}
+
+}  // namespace exec
