@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/runwords.h"
+#include "io/coltable.h"
 #include "io/lineindex.h"
 #include "io/readwrite.h"
 #include "io/rwfiles.h"
@@ -197,8 +198,8 @@ TEST_F(LineIndex, RowsOfSeveralLinesAfterHeaderLines) {
 
 // Random files of short lines, most with a last line without its line
 // end, indexed both ways: the entries run from 1 to the file's end, every
-// row read by its number is its bytes without their line end, and no byte
-// of a last line without its end is lost.
+// row read by its number (and in a block of rows) is its bytes without
+// their line end, and no byte of a last line without its end is lost.
 TEST_F(LineIndex, RandomFilesLoseNoByteOfTheirLastLine) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -232,9 +233,11 @@ TEST_F(LineIndex, RandomFilesLoseNoByteOfTheirLastLine) {
       EXPECT_EQ(e.front(), 1);
       EXPECT_EQ(e.back(), length + 1);
     }
+    std::string all, block(bytes.size(), '?');
     for (std::int32_t k = 1; k <= rows; ++k) {
       std::string row;
       ASSERT_EQ(io::readindexedline(unit, k, row), 0) << "row " << k;
+      all += row;
       std::string_view span(bytes.data() + e[k - 1] - 1, static_cast<std::size_t>(e[k] - e[k - 1]));
       // Rows end at CR or at LF, a CR right before the LF going with it;
       // the last row may end with the file.
@@ -246,6 +249,12 @@ TEST_F(LineIndex, RandomFilesLoseNoByteOfTheirLastLine) {
         EXPECT_EQ(k, rows) << "a row without its line end before the last";
       }
       EXPECT_EQ(row, span) << "row " << k;
+    }
+    // The rows as one block, each without its line end.
+    std::int32_t used = -1;
+    if (rows > 0) {
+      EXPECT_EQ(io::GETBLOCKTXT(1, rows, block, used, unit), 0);
+      EXPECT_EQ(block.substr(0, static_cast<std::size_t>(std::max(used, 0))), all);
     }
     io::RWCLOSE(unit);
   }
