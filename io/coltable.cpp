@@ -422,23 +422,34 @@ std::int32_t GETBLOCKTXT(std::int32_t first, std::int32_t last, std::span<char> 
   if (first < 1) return -3;
   if (!isscriptunit(unit) || !rwfiles(unit).lineindex) return -2;
   const LineIndex& link = *rwfiles(unit).lineindex;
-  const std::int32_t endlength = link.lineend == 3338 ? 2 : 1;
+  const std::int32_t code = link.lineend;
+  const char end = code == 13                                ? '\r'
+                   : code == 0 || code == 10 || code == 3338 ? '\n'
+                                                             : static_cast<char>(code);
+  std::string row;
   for (std::int32_t r = first; r <= last; ++r) {
     if (r >= link.entries || r + 1 > link.positions.size()) return -2;
     const std::int64_t at = link.positions(r);
-    const std::int64_t n = link.positions(r + 1) - at - endlength;
-    if (n < -endlength) return -1;
-    const std::int64_t take = std::max<std::int64_t>(n, 0);
-    if (take > static_cast<std::int64_t>(buffer.size()) - length) return -4;
-    if (take == 0) continue;
-    std::int32_t st = 0;
-    st = plat::read_stream(
-        unit, buffer.subspan(static_cast<std::size_t>(length), static_cast<std::size_t>(take)), at);
-    if (st > 0) {
-      core::msgkey.set(core::MSGKEY("rdwrErK"));
-      core::iostatw[0] = static_cast<std::int16_t>(std::min(st, 32767));
-      return 0;
+    const std::int64_t n = link.positions(r + 1) - at;
+    if (n < 0) return -1;
+    if (n - 2 > static_cast<std::int64_t>(buffer.size()) - length) return -4;
+    row.assign(static_cast<std::size_t>(n), ' ');
+    if (n > 0) {
+      const std::int32_t st = plat::read_stream(unit, row, at);
+      if (st > 0) {
+        core::msgkey.set(core::MSGKEY("rdwrErK"));
+        core::iostatw[0] = static_cast<std::int16_t>(std::min(st, 32767));
+        return 0;
+      }
     }
+    // Without its line end: a last row without one keeps all its bytes.
+    if (!row.empty() && row.back() == end) {
+      row.pop_back();
+      if (end == '\n' && !row.empty() && row.back() == '\r') row.pop_back();
+    }
+    const auto take = static_cast<std::int64_t>(row.size());
+    if (take > static_cast<std::int64_t>(buffer.size()) - length) return -4;
+    std::copy(row.begin(), row.end(), buffer.begin() + length);
     length += static_cast<std::int32_t>(take);
   }
   return 0;

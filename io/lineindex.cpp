@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/chars.h"
 #include "core/messages.h"
 #include "core/runwords.h"
 #include "io/coltable.h"
@@ -111,6 +112,12 @@ char lastbyte(std::int32_t unit, std::int64_t length) {
   if (length > 0) plat::read_stream(unit, std::span<char>(&last, 1), length);
   return last;
 }
+
+// Whether the last byte of a file without CR and LF ends its rows: a byte
+// such as ";" that no name or number ends with. A letter, digit or blank
+// is the last character of a last line without its line end, which must
+// not be cut off.
+bool endsrows(char last) { return last != ' ' && last != '\0' && !core::is_namechar(last); }
 
 // How the rows of a file end: code 10 when an LF comes before any CR, 3338
 // when a CR comes before the first LF, 13 when a second CR comes before
@@ -255,8 +262,11 @@ int buildorreuse(std::int32_t unit, const std::string& name, std::int32_t& longe
   if (const int st = findlineends(unit, last, ends); st != 0) return st;
   LineIndex link;
   std::int64_t datasize = -1;
-  if (ends.crlf || length == 0) {
-    link.lineend = ends.code;
+  // A file without CR and LF whose last byte ends no rows is one line
+  // without its line end.
+  const std::int32_t code = ends.crlf ? ends.code : length > 0 ? 10 : 0;
+  if (ends.crlf || length == 0 || !endsrows(last)) {
+    link.lineend = code;
     double datatime = 0.0;
     FILEINFO(name, datasize, -2, &datatime);
     const std::int32_t slot = rwopt(rwslot::index);
@@ -278,8 +288,8 @@ int buildorreuse(std::int32_t unit, const std::string& name, std::int32_t& longe
                readindexfile(iname, length, link);
     }
     if (!reused)
-      if (const int st = countrows(unit, ends.code, length, iname, keep, link); st != 0) return st;
-    link.lineend = ends.code;
+      if (const int st = countrows(unit, code, length, iname, keep, link); st != 0) return st;
+    link.lineend = code;
   } else {
     // The last byte ends rows.
     link.lineend = static_cast<unsigned char>(last);
@@ -312,7 +322,11 @@ std::int32_t unitlineend(std::int32_t unit) {
   const char last = lastbyte(unit, unitsize(unit));
   LineEnds e;
   findlineends(unit, last, e);
-  return e.crlf ? e.code : static_cast<unsigned char>(last);
+  if (e.crlf) return e.code;
+  // Without CR and LF a table's rows end at the last byte when it can end
+  // rows; a text file read by line numbers is one line, as when it is read
+  // line after line.
+  return r.coltable && endsrows(last) ? static_cast<unsigned char>(last) : 10;
 }
 
 // Modes 1 to 3 on an open unit; code is the file's line-end code.
@@ -426,10 +440,30 @@ int readindexedline(std::int32_t unit, std::int32_t k, std::string& out) {
   if (at < 1) return plat::iostat_eof;
   const std::int32_t code = link.lineend;
   if (code == 0 || code == 10 || code == 13 || code == 3338) {
-    if (const int st = plat::position_unit(unit, at); st != 0) return st;
-    const int st = plat::read_record(unit, out);
-    // The line end of a last line without one is the file's end.
-    return st == plat::iostat_eof && !out.empty() ? 0 : st;
+    // The bytes up to the row's line end, or the file's end for a last
+    // line without one: a CR inside a row of LF lines stays in it, a CR
+    // right before the LF goes with the line end.
+    const char end = code == 13 ? '\r' : '\n';
+    std::string piece(static_cast<std::size_t>(std::max(r.recl, 62)) + 2, ' ');
+    for (std::int64_t from = at;;) {
+      std::int64_t got = 0;
+      const int st = plat::read_stream(unit, piece, from, &got);
+      if (st > 0) return st;
+      const std::string_view bytes(piece.data(),
+                                   static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+      if (const std::size_t e = bytes.find(end); e != std::string_view::npos) {
+        out.append(bytes.substr(0, e));
+        if (code != 13 && !out.empty() && out.back() == '\r') out.pop_back();
+        break;
+      }
+      out.append(bytes);
+      if (st != 0 || got < static_cast<std::int64_t>(piece.size())) {
+        if (out.empty()) return plat::iostat_eof;
+        break;
+      }
+      from += got;
+    }
+    return 0;
   }
   // Rows that end at another byte: at most the longest row, cut before it.
   out.assign(static_cast<std::size_t>(std::max(r.recl, 1)), ' ');

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/runwords.h"
+#include "io/coltable.h"
 #include "io/lineindex.h"
 #include "io/readwrite.h"
 #include "io/rwfiles.h"
@@ -74,6 +76,8 @@ TEST_F(LineIndex, EntriesLineEndAndLongestRowOfEveryKindOfFile) {
       {"a\r\nbc\r\n", {1, 4, 8}, 3338, 4},
       {"a\rbc\r", {1, 3, 6}, 13, 3},
       {"a\nbc", {1, 3, 5}, 10, 2},  // a last line without its end is a row
+      {"abcde", {1, 6}, 10, 5},     // and so is a file of one such line
+      {"a", {1, 2}, 10, 1},
       {"a;bc;", {1, 3, 6}, ';', 3},
       {"a;b\nc;", {1, 5, 7}, 10, 4},  // line ends come first
       {"a\rb\nc\n", {1, 5, 7}, 3338, 4},
@@ -188,6 +192,70 @@ TEST_F(LineIndex, RowsOfSeveralLinesAfterHeaderLines) {
     io::MAKEFILEINDEX(unit, rows, longest, '"', c.headers, c.lines);
     EXPECT_EQ(rows, c.entries.empty() ? 0 : static_cast<std::int32_t>(c.entries.size()) - 1);
     EXPECT_EQ(entries(io::rwfiles(unit)), c.entries);
+    io::RWCLOSE(unit);
+  }
+}
+
+// Random files of short lines, most with a last line without its line
+// end, indexed both ways: the entries run from 1 to the file's end, every
+// row read by its number (and in a block of rows) is its bytes without
+// their line end, and no byte of a last line without its end is lost.
+TEST_F(LineIndex, RandomFilesLoseNoByteOfTheirLastLine) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const char alphabet[] = {'a', 'b', '7', ';', ' ', '\r', '\n', '\n'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(std::uniform_int_distribution<std::size_t>(0, 24)(random), ' ');
+    for (char& c : bytes) c = alphabet[std::uniform_int_distribution<int>(0, 7)(random)];
+    if (!bytes.empty() && round % 4 != 0) bytes.back() = "ab7 "[round % 4];
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    const auto length = static_cast<std::int32_t>(bytes.size());
+    ASSERT_EQ(build(bytes), 0);
+    const std::vector<std::int32_t> opened = entries(io::rwfiles(unit));
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.front(), 1);
+    EXPECT_EQ(opened.back(), length + 1);
+
+    io::rwfiles(unit) = io::RwFile{};
+    io::rwfiles(unit).filevar = 1;
+    io::rwfiles(unit).mode = io::rwflag::sequential | io::rwflag::formatted;
+    plat::UnitMode m;
+    m.records = plat::UnitRecords::eol;
+    ASSERT_EQ(plat::open_unit(unit, "d.txt", m), 0);
+    std::int32_t rows = -1, longest = 0;
+    io::MAKEFILEINDEX(unit, rows, longest, '"', 0, 0);
+    const std::vector<std::int32_t> e = entries(io::rwfiles(unit));
+    if (length == 0) {
+      EXPECT_EQ(rows, 0);
+    } else {
+      ASSERT_EQ(static_cast<std::int32_t>(e.size()), rows + 1);
+      EXPECT_EQ(e.front(), 1);
+      EXPECT_EQ(e.back(), length + 1);
+    }
+    std::string all, block(bytes.size(), '?');
+    for (std::int32_t k = 1; k <= rows; ++k) {
+      std::string row;
+      ASSERT_EQ(io::readindexedline(unit, k, row), 0) << "row " << k;
+      all += row;
+      std::string_view span(bytes.data() + e[k - 1] - 1, static_cast<std::size_t>(e[k] - e[k - 1]));
+      // Rows end at CR or at LF, a CR right before the LF going with it;
+      // the last row may end with the file.
+      const std::int32_t code = io::rwfiles(unit).lineindex->lineend;
+      if (span.ends_with(code == 13 ? '\r' : '\n')) {
+        span.remove_suffix(1);
+        if (code != 13 && span.ends_with('\r')) span.remove_suffix(1);
+      } else {
+        EXPECT_EQ(k, rows) << "a row without its line end before the last";
+      }
+      EXPECT_EQ(row, span) << "row " << k;
+    }
+    // The rows as one block, each without its line end.
+    std::int32_t used = -1;
+    if (rows > 0) {
+      EXPECT_EQ(io::GETBLOCKTXT(1, rows, block, used, unit), 0);
+      EXPECT_EQ(block.substr(0, static_cast<std::size_t>(std::max(used, 0))), all);
+    }
     io::RWCLOSE(unit);
   }
 }
