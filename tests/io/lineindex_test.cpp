@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -201,11 +202,15 @@ TEST_F(LineIndex, RowsOfSeveralLinesAfterHeaderLines) {
 // row read by its number (and in a block of rows) is its bytes without
 // their line end, and no byte of a last line without its end is lost.
 TEST_F(LineIndex, RandomFilesLoseNoByteOfTheirLastLine) {
-  const unsigned seed = std::random_device{}();
+  // (A fixed seed; OSTREL_FUZZ_SEED chooses another.)
+  const char* given = std::getenv("OSTREL_FUZZ_SEED");
+  const auto seed =
+      static_cast<unsigned>(given != nullptr ? std::strtoul(given, nullptr, 10) : 20261212);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   const char alphabet[] = {'a', 'b', '7', ';', ' ', '\r', '\n', '\n'};
-  for (int round = 0; round < 300; ++round) {
+  const auto rounds = static_cast<int>(testsupport::sized(300, 3000));
+  for (int round = 0; round < rounds; ++round) {
     std::string bytes(std::uniform_int_distribution<std::size_t>(0, 24)(random), ' ');
     for (char& c : bytes) c = alphabet[std::uniform_int_distribution<int>(0, 7)(random)];
     if (!bytes.empty() && round % 4 != 0) bytes.back() = "ab7 "[round % 4];
