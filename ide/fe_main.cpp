@@ -355,6 +355,12 @@ bool quitheldbydialog(win::HWND main) {
 
 int EXITOSTREL(win::HWND& window) {
   if (quitheldbydialog(window)) return 0;
+  // The quit word File > QUIT left pending is served here. While the
+  // question waits the clock goes on dispatching, and the editor would
+  // take the word as an Escape that drops the line being typed; Cancel
+  // drops the word, so the user goes back to the line as typed.
+  const bool pending = core::idecmd == kQuitCommand;
+  if (pending) core::idecmd = 0;
   // Cancel on the question whether to save goes back to the editor.
   const auto stop = core::xeqstop;
   const std::int32_t answer = ASKSAVECHANGES();
@@ -366,6 +372,7 @@ int EXITOSTREL(win::HWND& window) {
   // its compile (a refused line's box would only stand between the answer
   // and the save).
   FEDITKEEPTEXT();
+  if (pending && core::idecmd <= 0) core::idecmd = kQuitCommand;
   KILLTOOLTIPWINDOW();
   OPENEDITCLOSE(answer);
   return -1;

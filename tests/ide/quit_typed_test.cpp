@@ -9,6 +9,7 @@
 
 #include "editor_keys.h"
 #include "ide_fixture.h"
+#include "platform/win_dialog.h"
 #include "platform/win_message.h"
 #include "platform/win_message_box.h"
 #include "support/test_support.h"
@@ -59,6 +60,36 @@ struct Quit : IdeTest {
   int runs = 0;
   std::vector<std::string> boxes;
 };
+
+// File > QUIT with the question shown as on a display: the clock ticks on
+// while it waits, and the quit command the menu left pending must not reach
+// the editor as an Escape that drops the line being typed.
+TEST_F(Quit, TheMenuQuitKeepsTheTypedLineWhileTheQuestionWaits) {
+  const std::string script = dir.file("shown.ost");
+  testsupport::write_file(script, "A = 1\r\nB = 2\r\nEND\r\n");
+  plat::reset_message_boxes();
+  int shownat = 0;
+  run("\"" + script + "\"",
+      {[&] {
+         press(win::VK_DOWN);
+         press(win::VK_END);
+         press(win::VK_BACK);
+         type("5");
+       },
+       [&] {
+         plat::set_message_boxes_as_windows(true);
+         toolkit::POST_COMMAND(0x4001, nullptr);
+       },
+       waitfor([] { return !plat::modal_dialog_loops().empty(); }, "the question to show",
+               [&] { shownat = ticks; }),
+       waitfor([&] { return ticks >= shownat + 3; }, "three ticks with the question shown",
+               [] { press(win::VK_RETURN); }),
+       waitfor([] { return false; }, "the program to end", [] {})});
+  plat::set_message_boxes_as_windows(false);
+  EXPECT_EQ(testsupport::read_file(script), "A = 1\r\nB = 5\r\nEND\r\n");
+  ASSERT_EQ(plat::message_box_log().size(), 1U);
+  EXPECT_EQ(plat::message_box_log().front().answer, win::IDYES);
+}
 
 TEST_F(Quit, EveryWayOutAsksAboutTheTypedLineAndYesSavesIt) {
   for (const Road road : {Road::menu, Road::altf4, Road::closebox}) {
