@@ -18,7 +18,17 @@ using compose::Use;
 std::string num(long long n) { return std::to_string(n); }
 
 // The forms a text can go through and come back from.
-enum class Form { sequential, formata, append, appendopen, direct, binary, text, clipboard };
+enum class Form {
+  sequential,
+  formata,
+  append,
+  appendopen,
+  direct,
+  binary,
+  text,
+  clipboard,
+  name
+};
 
 const char* formname(Form f) {
   switch (f) {
@@ -30,6 +40,7 @@ const char* formname(Form f) {
     case Form::binary: return "binary file";
     case Form::text: return "Text variable";
     case Form::clipboard: return "clipboard";
+    case Form::name: return "sequential file, WRITE with Name";
   }
   return "?";
 }
@@ -84,7 +95,10 @@ class Gen {
     out.uses.push_back(u);
   }
   void checkall(int i);
-  void readback(int i, int c, int a, int len, const std::string& what, const std::string& kind);
+  void compare(const std::string& sfx, int c, int a, int len, const std::string& what,
+               const std::string& kind);
+  void outside(const std::string& is, int c, int len, const std::string& what,
+               const std::string& kind);
   void transfer(int i);
   void window(int i);
   void formal(int i);
@@ -106,14 +120,14 @@ void Gen::checkall(int i) {
 
 // The characters of U(c:c+len-1) against T(a:a+len-1): a wrong one is
 // counted, and the first wrong position found by halving, with the
-// characters from there on as read and as expected.
-void Gen::readback(int i, int c, int a, int len, const std::string& what,
-                   const std::string& kind) {
+// characters from there on as read and as expected (in G, W and P with
+// the suffix sfx).
+void Gen::compare(const std::string& sfx, int c, int a, int len, const std::string& what,
+                  const std::string& kind) {
   const int k = slot();
   const std::string got = "U(" + num(c) + ":" + num(c + len - 1) + ")";
   const std::string want = "T(" + num(a) + ":" + num(a + len - 1) + ")";
   const int done = label++, loop = label++, found = label++;
-  const std::string is = num(i);
   count(got + " /= " + want, k);
   add("IF (" + got + " == " + want + ") GOTO " + num(done));
   add("LO = 0");
@@ -125,52 +139,76 @@ void Gen::readback(int i, int c, int a, int len, const std::string& what,
   add("IF (U(" + num(c) + ":" + num(c - 1) + "+M) /= T(" + num(a) + ":" + num(a - 1) +
       "+M)) HI = M");
   add("GOTO " + num(loop));
-  add(num(found) + " P" + is + " = HI");
-  add("G" + is + " = U(" + num(c - 1) + "+HI:MIN(" + num(c + len - 1) + ", " + num(c + 14) +
+  add(num(found) + " P" + sfx + " = HI");
+  add("G" + sfx + " = U(" + num(c - 1) + "+HI:MIN(" + num(c + len - 1) + ", " + num(c + 14) +
       "+HI))");
-  add("W" + is + " = T(" + num(a - 1) + "+HI:MIN(" + num(a + len - 1) + ", " + num(a + 14) +
+  add("W" + sfx + " = T(" + num(a - 1) + "+HI:MIN(" + num(a + len - 1) + ", " + num(a + 14) +
       "+HI))");
   add(num(done) + " CONTINUE");
   Use u;
   u.kind = kind;
-  u.what = what;
-  u.got = "G" + is;
-  u.want = "W" + is;
+  u.what = what + ": " + got + " against " + want;
+  u.got = "G" + sfx;
+  u.want = "W" + sfx;
   out.uses.push_back(u);
   out.places.resize(out.uses.size());
-  out.places.back() = "P" + is;
-  // The rest of U stays blank.
+  out.places.back() = "P" + sfx;
+}
+
+// The rest of U, outside U(c:c+len-1), stays blank.
+void Gen::outside(const std::string& is, int c, int len, const std::string& what,
+                  const std::string& kind) {
   add("OU" + is + " = 0");
   if (c > 1) add("IF (LEN_TRIM(U(1:" + num(c - 1) + ")) > 0) OU" + is + " = 1");
   if (c + len - 1 < nu)
     add("IF (LEN_TRIM(U(" + num(c + len) + ":" + num(nu) + ")) > 0) OU" + is + " = OU" + is +
         " + 2");
-  zero("OU" + is, what + ": U outside the piece read (1 before it, 2 after it)",
+  zero("OU" + is, what + ": U outside the characters read (1 before them, 2 after them)",
        kind + ", outside");
 }
 
-// A text or a piece of T written to a target and read back into a piece
-// of U (or the whole of U from a text file).
+// One or two texts or pieces of T written to a target and read back into
+// one or two pieces of U (or the whole of U from a text file).
 void Gen::transfer(int i) {
-  static const Form forms[] = {Form::sequential, Form::formata,   Form::append,
-                               Form::appendopen, Form::direct,    Form::binary,
-                               Form::text,       Form::clipboard};
-  const Form form = forms[pick(static_cast<int>(std::size(forms)))];
-  const int len = length(nt);
-  const int a = 1 + pick(nt - len + 1);
-  const bool textfile =
-      form == Form::sequential || form == Form::formata || form == Form::append ||
-      form == Form::appendopen;
+  static const Form forms[] = {Form::sequential, Form::formata, Form::append,
+                               Form::appendopen, Form::direct,  Form::binary,
+                               Form::text,       Form::clipboard, Form::name};
+  Form form = forms[pick(static_cast<int>(std::size(forms)))];
+  // (Name writes a piece as its value alone, a whole text, and a piece
+  // that covers the whole text, as its name, = and its value.)
+  if (form == Form::name && nt == 1) form = Form::sequential;
+  const bool textfile = form == Form::sequential || form == Form::formata ||
+                        form == Form::append || form == Form::appendopen || form == Form::name;
+  const bool readtext = form == Form::text && chance(50);
+  // The pieces written: (start in T, length). (Format='A' and Name take one.)
+  std::vector<std::pair<int, int>> items;
+  const int room = readtext ? nt : form == Form::name ? nu - 1 : nu;
+  const int l1 = length(std::min(form == Form::name ? nt - 1 : nt, room));
+  items.push_back({readtext ? 1 : 1 + pick(nt - l1 + 1), l1});
+  if (form != Form::formata && form != Form::name && room - l1 >= 1 && chance(35)) {
+    const int l2 = length(std::min(nt, room - l1));
+    items.push_back({readtext ? l1 + 1 : 1 + pick(nt - l2 + 1), l2});
+  }
+  int total = 0;
+  for (const auto& it : items) total += it.second;
+  const int extra = form == Form::name ? 1 : 0;  // the ';' that Name writes
   // (A text file's line goes into the whole of U now and then.)
-  const bool wholeu = textfile && chance(20);
-  const int c = wholeu ? 1 : 1 + pick(nu - len + 1);
+  const bool wholeu = textfile && form != Form::name && chance(15);
+  const int c = wholeu || (form == Form::text && !readtext) ? 1 : 1 + pick(nu - total - extra + 1);
   const std::string is = num(i);
-  const std::string src = piece(a, len);
-  const std::string dst = wholeu ? std::string("U") : "U(" + num(c) + ":" + num(c + len - 1) + ")";
-  const std::string what = "snippet " + is + ", " + formname(form) + ": " + src + " (" +
-                           num(len) + " characters) written and read into " + dst + " from line " +
-                           num(lineno());
-  kinds.push_back(std::string(formname(form)) + " " + num(len));
+  std::string src;
+  for (const auto& [a, len] : items) src += (src.empty() ? "" : ", ") + piece(a, len);
+  // The characters read: into one piece of U, or split in two.
+  std::string dst = wholeu ? std::string("U") : "U(" + num(c) + ":" + num(c + total + extra - 1) + ")";
+  if (!wholeu && form != Form::formata && total + extra > 1 && chance(35)) {
+    const int split = c + 1 + pick(total + extra - 1);
+    dst = "U(" + num(c) + ":" + num(split - 1) + "), U(" + num(split) + ":" +
+          num(c + total + extra - 1) + ")";
+  }
+  const std::string what =
+      "snippet " + is + ", " + formname(form) + " from line " + num(lineno()) + ": " +
+      (readtext ? "READ(Text=T) " + dst : src + " (" + num(total) + " characters) into " + dst);
+  kinds.push_back(std::string(formname(form)) + " " + num(total));
   add("U = ' '");
   add("F = 'f" + is + ".txt'");
   std::vector<std::string> statuses;
@@ -184,22 +222,22 @@ void Gen::transfer(int i) {
     case Form::sequential:
     case Form::formata:
     case Form::append:
-    case Form::appendopen: {
+    case Form::appendopen:
+    case Form::name: {
       std::string lead;
+      filelength = 0;
       if (form == Form::append || form == Form::appendopen) {
         add("OPEN(FIle=F" + status("IO") + ")");
         add("WRITE(FIle=F" + status("IH") + ") 'head'");
         add("WRITE(FIle=F, CLoSe=1" + status("IC") + ")");
         lead = form == Form::appendopen ? ", APPend" : "";
         filelength = 6;
-      } else {
-        filelength = 0;
       }
       add("OPEN(FIle=F" + lead + status("IP") + ")");
-      add("WRITE(FIle=F" + std::string(form == Form::append ? ", APPend" : "") + fmt +
-          status("IW") + ") " + src);
+      add("WRITE(FIle=F" + std::string(form == Form::append ? ", APPend" : "") +
+          (form == Form::name ? ", Name" : "") + fmt + status("IW") + ") " + src);
       add("WRITE(FIle=F, CLoSe=1" + status("ID") + ")");
-      filelength += len + 2;
+      filelength += total + extra + 2;
       add("OPEN(FIle=F" + status("IQ") + ")");
       if (form == Form::append || form == Form::appendopen) {
         add("READ(FIle=F" + status("IE") + ") H");
@@ -211,13 +249,13 @@ void Gen::transfer(int i) {
     }
     case Form::direct: {
       const int r = 1 + pick(3);
-      add("OPEN(FIle=F, RecL=" + num(len) + status("IO") + ")");
+      add("OPEN(FIle=F, RecL=" + num(total) + status("IO") + ")");
       add("WRITE(FIle=F, Recrow=" + num(r) + status("IW") + ") " + src);
       add("WRITE(FIle=F, CLoSe=1" + status("IC") + ")");
-      add("OPEN(FIle=F, RecL=" + num(len) + status("IQ") + ")");
+      add("OPEN(FIle=F, RecL=" + num(total) + status("IQ") + ")");
       add("READ(FIle=F, Recrow=" + num(r) + status("IR") + ") " + dst);
       add("WRITE(FIle=F, CLoSe=1" + status("IX") + ")");
-      filelength = static_cast<long long>(r) * len;
+      filelength = static_cast<long long>(r) * total;
       break;
     }
     case Form::binary: {
@@ -228,31 +266,43 @@ void Gen::transfer(int i) {
       add("OPEN(FIle=F, BINary" + status("IQ") + ")");
       add("READ(FIle=F, Recrow=" + num(p) + status("IR") + ") " + dst);
       add("WRITE(FIle=F, CLoSe=1" + status("IX") + ")");
-      filelength = p - 1 + len;
+      filelength = p - 1 + total;
       break;
     }
-    case Form::text: {
+    case Form::text:
       // Written into U (the rest of U blanked), or read from T into U.
-      if (chance(50)) {
+      if (readtext)
+        add("READ(Text=T" + status("IR") + ") " + dst);
+      else
         add("WRITE(Text=U" + status("IW") + ") " + src);
-        readback(i, 1, a, len, what, "Text=U written");
-        for (const std::string& s : statuses)
-          zero(s, what + ": IOStat " + s, std::string("status, ") + formname(form));
-        return;
-      }
-      add("READ(Text=T" + status("IR") + ") " + dst);
-      readback(i, c, 1, len, "snippet " + is + ": READ(Text=T) " + dst, "Text=T read");
-      for (const std::string& s : statuses)
-        zero(s, "snippet " + is + ": IOStat " + s, std::string("status, ") + formname(form));
-      return;
-    }
-    case Form::clipboard: {
+      break;
+    case Form::clipboard:
       add("WRITE(ClipBoard" + status("IW") + ") " + src);
       add("READ(ClipBoard" + status("IR") + ") " + dst);
       break;
-    }
   }
-  readback(i, c, a, len, what, std::string("read back, ") + formname(form));
+  const std::string kind = std::string("read back, ") + formname(form);
+  int at = c;
+  for (std::size_t j = 0; j < items.size(); ++j) {
+    compare(is + "_" + num(static_cast<long long>(j) + 1), at, items[j].first, items[j].second,
+            what, kind);
+    at += items[j].second;
+  }
+  if (form == Form::name) {
+    // Name writes the value of a piece (it has no name) and a ';'.
+    const int k = slot();
+    add("NS" + is + " = ICHAR(U(" + num(at) + ":" + num(at) + "))");
+    add("ES" + is + " = ICHAR(';')");
+    count("NS" + is + " /= ES" + is, k);
+    add("U(" + num(at) + ":" + num(at) + ") = ' '");
+    Use u;
+    u.kind = kind + ", ';'";
+    u.what = what + ": the code of the character after the value";
+    u.got = "NS" + is;
+    u.want = "ES" + is;
+    out.uses.push_back(u);
+  }
+  outside(is, c, total, what, kind);
   for (const std::string& s : statuses)
     zero(s, what + ": IOStat " + s, std::string("status, ") + formname(form));
   if (filelength >= 0) {
@@ -303,6 +353,57 @@ void Gen::formal(int i) {
   for (int n = 0, many = 2 + pick(3); n < many; ++n) {
     const std::string a = "A" + is + "_" + num(n), e = "E" + is + "_" + num(n);
     int want = 0;
+    if (chance(35)) {
+      // The store grows inside the routine, before it reads or writes its
+      // text formal: a FUNCTION that joins its long formal, or a
+      // SUBROUTINE that then changes one character of Y through its formal.
+      int ya = 1, ylen = 10;
+      std::string actual = "Y";
+      if (chance(40)) {
+        ylen = 1 + pick(10);
+        ya = 1 + pick(10 - ylen + 1);
+        actual = "Y(" + num(ya) + ":" + num(ylen + ya - 1) + ")";
+      }
+      const int k = 1 + pick(ylen);
+      const int m = length(nt);
+      // (BIG is blank: a join drops the trailing blanks of a formal bound
+      // to it.)
+      const std::string x = m == nt && chance(50) ? std::string("T") : "T(1:" + num(m) + ")";
+      const long long xl = m;
+      std::string stmt;
+      const std::size_t at = static_cast<std::size_t>(ya - 1 + k - 1);
+      switch (pick(3)) {
+        case 0:
+          want = static_cast<int>(xl + 2) + static_cast<unsigned char>(y[at]);
+          stmt = a + " = FG(" + actual + ", " + x + ", " + num(k) + ")";
+          add(stmt);
+          break;
+        case 1:
+          want = static_cast<int>(2 * xl) + static_cast<unsigned char>(y[at]);
+          stmt = a + " = FH(" + actual + ", " + x + ", " + num(k) + ")";
+          add(stmt);
+          break;
+        default: {
+          const int code = 97 + pick(26);
+          y[at] = static_cast<char>(code);
+          want = code;
+          stmt = "CALL SP(" + actual + ", " + x + ", " + num(k) + ", " + num(code) + ")";
+          add(stmt);
+          add(a + " = ICHAR(Y(" + num(ya + k - 1) + ":" + num(ya + k - 1) + "))");
+          break;
+        }
+      }
+      const int sl = slot();
+      add(e + " = " + num(want));
+      count(a + " /= " + e, sl);
+      Use u;
+      u.kind = "text formal, store grown in the routine";
+      u.what = "snippet " + is + ": " + stmt;
+      u.got = a;
+      u.want = e;
+      out.uses.push_back(u);
+      continue;
+    }
     std::string call = fqcall(want);
     if (chance(30)) {
       call += " + FL(1)";
@@ -398,6 +499,18 @@ Script Gen::make() {
   head.push_back("FUNCTION FL(PFL)");
   head.push_back("  FL = PFL");
   head.push_back("END");
+  head.push_back("FUNCTION FG(TFG, XFG, KFG)");
+  head.push_back("  KG = LEN(XFG // 'ab')");
+  head.push_back("  FG = KG + ICHAR(TFG(KFG:KFG))");
+  head.push_back("END");
+  head.push_back("FUNCTION FH(TFH, XFH, KFH)");
+  if (chance(50)) head.push_back("  CHARACTER TFH*" + num(chance(50) ? 10 : 20));
+  head.push_back("  FH = LEN(XFH // XFH) + ICHAR(TFH(KFH:KFH))");
+  head.push_back("END");
+  head.push_back("SUBROUTINE SP(TS, XS, KS, CS)");
+  head.push_back("  KK = LEN(XS // XS)");
+  head.push_back("  TS(KS:KS) = CHAR(CS)");
+  head.push_back("END");
   head.push_back("100 CONTINUE");
   head.push_back("CHARACTER BIG*" + num(nbig) + ", S1*8, T*" + num(nt) + ", S2*8, U*" + num(nu) +
                  ", S3*8, F*12, S4*8, Y*10, S5*8, H*8, V*" + num(nv) + ", S6*8");
@@ -434,7 +547,8 @@ Script Gen::make() {
 
   const int snippets = 2 + pick(6);
   for (int i = 1; i <= snippets; ++i) {
-    add("CHARACTER G" + num(i) + "*16, W" + num(i) + "*16");
+    add("CHARACTER G" + num(i) + "_1*16, W" + num(i) + "_1*16, G" + num(i) + "_2*16, W" + num(i) +
+        "_2*16");
     const int r = pick(10);
     if (r < 6)
       transfer(i);
@@ -460,7 +574,7 @@ Script Gen::make() {
   add("END");
   // The store holds what the declarations need and a little more: the
   // first long temporaries and transfers grow it.
-  long long declared = nbig + nt + nu + nv + 12 + 10 + 8 * 14 + 32LL * snippets;
+  long long declared = nbig + nt + nu + nv + 12 + 10 + 8 * 14 + 64LL * snippets;
   add("! Chars=" + num(declared + 1500 + pick(4000)));
 
   for (std::string& l : head)
