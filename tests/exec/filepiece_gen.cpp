@@ -18,29 +18,28 @@ using compose::Use;
 std::string num(long long n) { return std::to_string(n); }
 
 // The forms a text can go through and come back from.
-enum class Form {
-  sequential,
-  formata,
-  append,
-  appendopen,
-  direct,
-  binary,
-  text,
-  clipboard,
-  name
-};
+enum class Form { sequential, formata, append, appendopen, direct, binary, text, clipboard, name };
 
 const char* formname(Form f) {
   switch (f) {
-    case Form::sequential: return "sequential file";
-    case Form::formata: return "sequential file, Format='A'";
-    case Form::append: return "sequential file, WRITE with APPend";
-    case Form::appendopen: return "sequential file opened with APPend";
-    case Form::direct: return "direct file";
-    case Form::binary: return "binary file";
-    case Form::text: return "Text variable";
-    case Form::clipboard: return "clipboard";
-    case Form::name: return "sequential file, WRITE with Name";
+    case Form::sequential:
+      return "sequential file";
+    case Form::formata:
+      return "sequential file, Format='A'";
+    case Form::append:
+      return "sequential file, WRITE with APPend";
+    case Form::appendopen:
+      return "sequential file opened with APPend";
+    case Form::direct:
+      return "direct file";
+    case Form::binary:
+      return "binary file";
+    case Form::text:
+      return "Text variable";
+    case Form::clipboard:
+      return "clipboard";
+    case Form::name:
+      return "sequential file, WRITE with Name";
   }
   return "?";
 }
@@ -57,8 +56,8 @@ class Gen {
   int nslots = 0;
   int label = 1000;
   int nt = 0, nu = 0, nv = 0, nbig = 0;
-  std::string t;  // T's value, as the script makes it
-  std::string y;  // Y's value
+  std::string t;       // T's value, as the script makes it
+  std::string y;       // Y's value
   int fqdeclared = 0;  // the length FQ's text formal is declared with (0: none)
   bool headread = false;
   std::vector<std::pair<std::string, std::string>> sentinels;  // name, value
@@ -113,8 +112,7 @@ void Gen::checkall(int i) {
   for (std::size_t j = 0; j < sentinels.size(); ++j) {
     const auto& [name, value] = sentinels[j];
     count(name + " /= '" + value + "'", sentinelslots[j]);
-    add("IF (" + name + " /= '" + value + "') F" + name + " = MIN(F" + name + ", " + num(i) +
-        ")");
+    add("IF (" + name + " /= '" + value + "') F" + name + " = MIN(F" + name + ", " + num(i) + ")");
   }
 }
 
@@ -170,15 +168,15 @@ void Gen::outside(const std::string& is, int c, int len, const std::string& what
 // One or two texts or pieces of T written to a target and read back into
 // one or two pieces of U (or the whole of U from a text file).
 void Gen::transfer(int i) {
-  static const Form forms[] = {Form::sequential, Form::formata, Form::append,
-                               Form::appendopen, Form::direct,  Form::binary,
+  static const Form forms[] = {Form::sequential, Form::formata,   Form::append,
+                               Form::appendopen, Form::direct,    Form::binary,
                                Form::text,       Form::clipboard, Form::name};
   Form form = forms[pick(static_cast<int>(std::size(forms)))];
   // (Name writes a piece as its value alone, a whole text, and a piece
   // that covers the whole text, as its name, = and its value.)
   if (form == Form::name && nt == 1) form = Form::sequential;
-  const bool textfile = form == Form::sequential || form == Form::formata ||
-                        form == Form::append || form == Form::appendopen || form == Form::name;
+  const bool textfile = form == Form::sequential || form == Form::formata || form == Form::append ||
+                        form == Form::appendopen || form == Form::name;
   const bool readtext = form == Form::text && chance(50);
   // The pieces written: (start in T, length). (Format='A' and Name take one.)
   std::vector<std::pair<int, int>> items;
@@ -199,7 +197,8 @@ void Gen::transfer(int i) {
   std::string src;
   for (const auto& [a, len] : items) src += (src.empty() ? "" : ", ") + piece(a, len);
   // The characters read: into one piece of U, or split in two.
-  std::string dst = wholeu ? std::string("U") : "U(" + num(c) + ":" + num(c + total + extra - 1) + ")";
+  std::string dst =
+      wholeu ? std::string("U") : "U(" + num(c) + ":" + num(c + total + extra - 1) + ")";
   if (!wholeu && form != Form::formata && total + extra > 1 && chance(35)) {
     const int split = c + 1 + pick(total + extra - 1);
     dst = "U(" + num(c) + ":" + num(split - 1) + "), U(" + num(split) + ":" +
