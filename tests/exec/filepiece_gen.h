@@ -3,10 +3,12 @@
 // text files, Format='A', APPend (to an open file and through OPEN), Name,
 // direct files of the record's length, binary files at a byte position, a
 // Text variable, the clipboard and the main window (standard output in a
-// windowless run); one or two items written, read back into one or two. A large text declared first
-// keeps the character store nearly full, so that most long transfers grow it. Sentinel texts are
-// declared around the source and the receiving text; each read goes into a piece of a blanked text,
-// and the script itself checks the characters read back (finding the first wrong one by halving),
+// windowless run); one or two items written, read back into one or two.
+// A large text declared first keeps the character store nearly full, so
+// that most long transfers grow it. Sentinel texts are declared around the
+// source and the receiving text; each read goes into a piece of a blanked
+// text, and the script itself checks the characters read back (finding
+// the first wrong one by halving),
 // that the rest of the receiving text stayed blank, the file's length on
 // disk, every IOStat, and every sentinel after every snippet.
 //
