@@ -8,9 +8,9 @@
 // that most long transfers grow it. Sentinel texts are declared around the
 // source and the receiving text; each read goes into a piece of a blanked
 // text, and the script itself checks the characters read back (finding
-// the first wrong one by halving),
-// that the rest of the receiving text stayed blank, the file's length on
-// disk, every IOStat, and every sentinel after every snippet.
+// the first wrong one by halving), that the rest of the receiving text
+// stayed blank, the file's length on disk, every IOStat, and every
+// sentinel after every snippet.
 //
 // Other snippets reference a FUNCTION with a text formal (declared with a
 // length or not, handed a whole text or a piece) right after a long join,
