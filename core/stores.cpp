@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -22,9 +23,19 @@ namespace {
 [[maybe_unused]] const bool storehooktaken = [] {
   if (const char* v = std::getenv("OSTREL_STORE_FAIL_ABOVE"); v != nullptr)
     storefailabove = std::max<long long>(std::atoll(v), 0);
+  if (const char* v = std::getenv("OSTREL_STORE_SHUFFLE"); v != nullptr)
+    storeshuffle = std::strtoull(v, nullptr, 10);
   return true;
 }();
 #endif
+
+// Marks the block a store leaves while its moving is tested: a position
+// kept into it reads the marker, not the text or number it held.
+template <class T>
+void markleft(std::vector<T>& left, const T& marker) {
+  if (storeshuffle != 0) std::fill(left.begin(), left.end(), marker);
+}
+constexpr char leftchar = '\xA4';
 
 // Status of a failed allocation: not enough virtual memory.
 constexpr std::int32_t nomemory = 41;
@@ -183,23 +194,28 @@ void shifttopaddresses(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) 
 bool growz(std::int32_t extra) {
   const std::int32_t old = nz, oldtop = std::min(nztop, nz + 1);
   const long long topsize = static_cast<long long>(old) - oldtop + 1;
-  long long want = topsize - 1 + nsym + static_cast<long long>(nzreserve) + extra;
-  // Never so small that the symbol cells would run into the top block.
-  want = std::max<long long>(want, nsym + topsize);
+  // The cells below the top block in use: the symbols' and the temporaries
+  // of the statements under way (a statement that references a function
+  // keeps its values there while the function runs).
+  const long long inuse = std::max<long long>(nsym, std::min<long long>(iresult, oldtop - 1));
+  long long want = topsize - 1 + inuse + static_cast<long long>(nzreserve) + extra;
+  // Never so small that those cells would run into the top block.
+  want = std::max<long long>(want, inuse + topsize);
   if (overlimit(want, nzlimit)) return false;
   const auto nw = static_cast<std::int32_t>(want);
   std::vector<double> buf;
   if (!freshbuffer<ZStore>(buf, nw, 0.0)) return false;
   const std::vector<double>& src = z.raw();
   const std::int32_t g = nw - old;
-  // Cells 0 to nsym stay; the top block moves to the new top.
-  const std::size_t low = std::min<std::size_t>(static_cast<std::size_t>(nsym) + 1, src.size());
+  // Cells 0 to inuse stay; the top block moves to the new top.
+  const std::size_t low = std::min<std::size_t>(static_cast<std::size_t>(inuse) + 1, src.size());
   std::copy_n(src.begin(), low, buf.begin());
   if (topsize > 0 && static_cast<std::size_t>(old) < src.size())
     std::copy(src.begin() + oldtop, src.begin() + old + 1, buf.begin() + (oldtop + g));
   checkcellzero();
   stopsound();
   z.raw().swap(buf);
+  markleft(buf, std::numeric_limits<double>::quiet_NaN());
   nz = nw;
   nztop = oldtop + g;
   shifttopaddresses(oldtop, old, g);
@@ -243,6 +259,7 @@ bool growc1namen(std::int32_t extra) {
               buf.begin() + at<CStore>(lim + extra));
   stopsound();
   c1namen.raw().swap(buf);
+  markleft(buf, leftchar);
   nc1namen = nw;
   // Character variables whose text lay in the moved block follow it. Texts
   // below it (temporary strings, literals) did not move and keep their bounds.
@@ -312,6 +329,34 @@ bool REALLOC(std::int32_t kind, std::int32_t& extra) {
     default:
       return false;
   }
+}
+
+bool SHUFFLESTORES() {
+  // (A sound that plays stops when the stores move: they stay while it plays.)
+  if (storeshuffle == 0 || c1namen.size() == 0 || z.size() == 0 || hwaveout != 0) return false;
+  // The seed's next numbers (splitmix64).
+  static std::uint64_t seed = 0, state = 0;
+  if (seed != storeshuffle) seed = state = storeshuffle;
+  const auto next = [] {
+    std::uint64_t x = (state += 0x9E3779B97F4A7C15ull);
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  };
+  // (A store at its limit stays: the run goes on as without the moving.)
+  const auto key = msgkey;
+  const std::int32_t stop = xeqstop, status = istat;
+  // (Mostly by nothing, as the stores move at every statement: a run of many
+  // statements keeps its stores near their size.)
+  const std::uint64_t r = next();
+  std::int32_t chars = r % 8 == 0 ? static_cast<std::int32_t>(r >> 8 & 255) : 0;
+  std::int32_t cells = r % 16 == 1 ? static_cast<std::int32_t>(r >> 16 & 63) : 0;
+  bool moved = REALLOC(5, chars);
+  if (REALLOC(3, cells)) moved = true;
+  msgkey = key;
+  xeqstop = stop;
+  istat = status;
+  return moved;
 }
 
 void MOVEXTD(std::int32_t s, std::int32_t p, std::int32_t n) {

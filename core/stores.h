@@ -64,6 +64,13 @@ inline constexpr std::string_view storelimitkey = MSGKEY("storeLimit");
 // the memory. Test builds take it from the environment variable
 // OSTREL_STORE_FAIL_ABOVE; the program proper never sets it.
 inline std::int64_t storefailabove = 0;
+// Not 0: the seed of the stores' moving. SHUFFLESTORES then grows the
+// character store and the store of numbers by a random amount, so that
+// every text and array moves to a new block; the old block is overwritten
+// with a marker and freed (the sanitizer build reports a use of it). Test
+// builds take it from the environment variable OSTREL_STORE_SHUFFLE; the
+// program proper never sets it.
+inline std::uint64_t storeshuffle = 0;
 
 // Size words.
 inline std::int32_t nz = nzdefault;              // `z` is 0 to nz
@@ -117,6 +124,11 @@ void ALLOCS(std::string_view store, std::int32_t& lower, std::int32_t& upper);
 // growth past the store's limit, or one whose memory is not there, leaves
 // `storelimitkey` in `msgkey` and 0x7FFF in `xeqstop`.
 bool REALLOC(std::int32_t kind, std::int32_t& extra);
+
+// With `storeshuffle` set, grows `c1namen` and `z` by a random amount (the
+// next of the seed's numbers), as a growth in the middle of a run grows
+// them; true when they moved. Without it nothing changes.
+bool SHUFFLESTORES();
 
 // Removes the n cells from position p on from the top block of `z`, moving
 // the cells below them up, and shifts the addresses of the arrays and

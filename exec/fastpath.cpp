@@ -170,6 +170,18 @@ void placecondition(Form& f) {
   if (f.condsteps.empty()) f.condcell = stack[0];
 }
 
+// Where the stores stand: the cells, the symbols and the texts of the
+// variables (which a growth of the character store moves, as ALLOCATE moves
+// a text). Forms made ready before they moved look again.
+struct StorePlaces {
+  long long zsize = z.size(), c1size = core::c1namen.size();
+  std::int32_t nname = core::nname, nztop = core::nztop, c1limit = core::c1limit;
+  bool moved() const {
+    return z.size() != zsize || core::nname != nname || core::nztop != nztop ||
+           core::c1namen.size() != c1size || core::c1limit != c1limit;
+  }
+};
+
 // What of the stores a form may rely on while they keep their sizes: the
 // cells it names, a DO loop's record, where its arrays lie. Checked with
 // the words.
@@ -939,10 +951,9 @@ Res runwords(Form& f, std::span<const std::int16_t> code) {
   head(f.start, f.end);
   wordprologue(f.start);
   // The loop's handlers may grow the stores: forms then look again.
-  const auto zsize = z.size();
-  const std::int32_t nname = core::nname, nztop = core::nztop;
+  const StorePlaces before;
   const Res r = runwordsfrom(code, 0);
-  if (z.size() != zsize || core::nname != nname || core::nztop != nztop) stir();
+  if (before.moved()) stir();
   return r;
 }
 
@@ -956,8 +967,7 @@ Res runreturn(Form& f, std::span<const std::int16_t> code) {
   head(f.start, f.end);
   wordprologue(f.start);
   const std::int16_t w = f.words[0];
-  const auto zsize = z.size();
-  const std::int32_t nname = core::nname, nztop = core::nztop;
+  const StorePlaces before;
   WordResult r = WordResult::unknown;
   if (leaverun(f.callee, r)) {
     if (r == WordResult::looptest) {
@@ -986,7 +996,7 @@ Res runreturn(Form& f, std::span<const std::int16_t> code) {
   // may grow, and forms then look again.) A statement of words that
   // assigns one value goes on by its steps.
   const Res res = returninto(code, w);
-  if (z.size() != zsize || core::nname != nname || core::nztop != nztop) stir();
+  if (before.moved()) stir();
   return res;
 }
 
@@ -1460,10 +1470,9 @@ inline void makepending(const Form& f, WordRun& r) {
     quietcall = true;
     return ran();
   }
-  const auto zsize = z.size();
-  const std::int32_t nname = core::nname, nztop = core::nztop;
+  const StorePlaces before;
   const Res res = runwordsfrom(code, 0);
-  if (z.size() != zsize || core::nname != nname || core::nztop != nztop) stir();
+  if (before.moved()) stir();
   return res;
 }
 
@@ -3766,8 +3775,11 @@ Outcome runstatement(std::span<const std::int16_t> code) {
     }
     // Forms that follow each other run as a chain (see runchain()), unless
     // one from this statement lately ran too few to be worth its start.
+    // (While tests move the stores, every statement comes back to the
+    // executor's head, which moves them before it.)
     const auto chainhere = [&settled, tallied](const Form& g) {
-      return !tallied && settled && g.chainshort != epoch && !alarmreset;
+      return !tallied && settled && g.chainshort != epoch && !alarmreset &&
+             core::storeshuffle == 0;
     };
   single:
     // An ELSEIF of a chain that took a branch already is passed over by
@@ -3831,7 +3843,7 @@ Outcome runstatement(std::span<const std::int16_t> code) {
     }
     if (tallied) talliedform(s, code, *f);
     r = next;
-    if (r != Outcome::looptest) break;
+    if (r != Outcome::looptest || core::storeshuffle != 0) break;
     if (!settled) {
       if (!quietstate()) break;
       settled = true;

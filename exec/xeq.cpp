@@ -344,6 +344,12 @@ void XEQ(std::span<const std::int16_t> code) {
   for (;;) {
     switch (at) {
       case At::head: {
+        // (Tests move the stores before every statement of the main program
+        // that no callback runs: forms then look again.)
+        if (core::storeshuffle != 0 && calldepth == 0 && core::xeqstackbase <= framesize &&
+            (core::xeqmode & (core::runmode::callback | core::runmode::single)) == 0 &&
+            core::SHUFFLESTORES())
+          fast::stir();
         // (A statement back from its CALL or XEQ runs its loop end alone.)
         const bool whole = calltail != core::xeqline;
         byform =

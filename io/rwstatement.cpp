@@ -73,8 +73,8 @@ struct Rw {
         std::clamp<std::int64_t>(textlength + numbers * width, 0, 0x7FFFFFFF));
   }
   // Takes the items from the operand stack; false (letter D) when one has
-  // no storage. Text positions change when the store grows: taken again
-  // then.
+  // no storage. (A statement that grows the store runs again, which takes
+  // them anew.)
   // operands: the items' operands when they are not on the stack.
   bool takeitems(std::span<const std::int32_t> operands = {}) {
     list.resize(static_cast<std::size_t>(items));
@@ -137,11 +137,6 @@ void findformat(Rw& rw) {
     rw.fmtsym = rwfiles(rw.unit).format;
   }
   rw.fmt = rw.fmtsym != 0 ? f : std::string_view();
-}
-
-void resolveformat(Rw& rw) {
-  rw.fmt = {};
-  if (rw.fmtsym != 0) rwtext(rw.fmtsym, rw.fmt);
 }
 
 // Marks the work area as holding record recno of length n.
@@ -913,12 +908,13 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
   const bool reads = transfers && !rw.write && !isstream(rw.mode);
   findformat(rw);
   if (!rw.hastext && rwworklength() < roomneeded(rw, reads)) {
-    if (!room(roomneeded(rw, reads))) {
-      out.letter = 'X';  // the store has reached its limit: the run stops
-      return;
-    }
-    rw.takeitems();  // the texts have moved
-    resolveformat(rw);
+    // The store grows and the statement runs again: the texts of the
+    // variables have moved, and the pieces, the format and the other texts
+    // the statement's operands name are found anew only by running it again.
+    // (Where the store cannot grow, its limit has stopped the run.)
+    if (room(roomneeded(rw, reads))) core::xeqstop = core::stops::retry;
+    out.letter = 'X';
+    return;
   }
   if (rw.hastext) {
     std::int32_t first = 0, last = 0;

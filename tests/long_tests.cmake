@@ -7,6 +7,7 @@
 set(ostrel_long_tests
   "FastPath.EveryScriptLeavesWhatTheGeneralPathLeaves" 90
   "Scripts.EveryScriptGivesItsExpectedOutcome" 80
+  "Scripts.EveryScriptGivesItsExpectedOutcomeWhileTheStoresMove" 90
   "OptionErrorFuzz.HugeValuesInEveryNumericOptionEndInADocumentedStopLine" 80
   "EditorKeysRandom.HelloWithoutItsLastLineEnd" 60
   "EditorKeysRandom.BlockLoops" 60

@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/stores.h"
 #include "exec/script_runner.h"
 #include "support/test_support.h"
 
@@ -87,6 +91,36 @@ TEST(Scripts, EveryScriptGivesItsExpectedOutcome) {
         isolated(crlf(testsupport::read_file(p)), fs::exists(in) ? testsupport::read_file(in) : "");
     EXPECT_EQ(trimmed(got), trimmed(testsupport::read_file(expected)));
   }
+}
+
+// The same scripts while the stores move before every statement (each text
+// and array to a new block, the old one marked and freed): a position kept
+// across a growth reads the marker or freed memory. The seed comes from
+// OSTREL_STORE_SHUFFLE, else from the clock; a failure names it.
+TEST(Scripts, EveryScriptGivesItsExpectedOutcomeWhileTheStoresMove) {
+  const char* given = std::getenv("OSTREL_STORE_SHUFFLE");
+  const std::uint64_t seed =
+      given != nullptr && std::strtoull(given, nullptr, 10) != 0
+          ? std::strtoull(given, nullptr, 10)
+          : static_cast<std::uint64_t>(
+                std::chrono::steady_clock::now().time_since_epoch().count()) |
+                1u;
+  SCOPED_TRACE("the stores moved from seed " + std::to_string(seed) +
+               " (OSTREL_STORE_SHUFFLE=" + std::to_string(seed) + " moves them alike)");
+  const auto all = scripts();
+  ASSERT_FALSE(all.empty());
+  core::storeshuffle = seed;
+  for (const fs::path& p : all) {
+    SCOPED_TRACE(p.filename().string());
+    fs::path in = p;
+    in.replace_extension(".in");
+    const std::string got =
+        isolated(crlf(testsupport::read_file(p)), fs::exists(in) ? testsupport::read_file(in) : "");
+    fs::path expected = p;
+    expected.replace_extension(".out");
+    EXPECT_EQ(trimmed(got), trimmed(testsupport::read_file(expected)));
+  }
+  core::storeshuffle = 0;
 }
 
 TEST(Scripts, TheExamplesRunToTheirEnd) {

@@ -3,6 +3,7 @@
 // area, files that cannot be deleted, and the targets not built yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -11,7 +12,9 @@
 #include "core/stores.h"
 #include "core/symbols.h"
 #include "exec/optdispatch.h"
+#include "exec/headless_run.h"
 #include "exec/statusbar.h"
+#include "exec/windowless.h"
 #include "io/clipboard.h"
 #include "io/readwrite.h"
 #include "io/rwfiles.h"
@@ -25,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string clip;
+std::string windowlines;  // what a windowless run wrote into its main window
 std::int32_t copyclip(std::string_view t) {
   clip.assign(t);
   return 0;
@@ -156,6 +160,55 @@ TEST_F(RwTargets, ARecordLongerThanTheFreeStoreGrowsItFirst) {
           "END\n");
   EXPECT_NE(out.find("\nN=70008\nL=70000\nSAME=1\nstop=-1"), std::string::npos)
       << out.substr(out.size() - 100);
+}
+
+// A piece longer than the free part of the character store, written to
+// each target that is no file: the store grows, the statement runs again,
+// and the target gets the piece whole, not the bytes that lay where the
+// piece lay before the texts moved.
+TEST_F(RwTargets, ALongPieceReachesEveryTargetWhole) {
+  io::copytoclipboard = copyclip;
+  io::pastefromclipboard = pasteclip;
+  exec::standardout = [](std::string_view line) {
+    windowlines.append(line);
+    return true;
+  };
+  std::string piece;
+  for (int k = 2; k <= 4000; ++k) piece += static_cast<char>('A' + k % 26);
+  for (const std::string target :
+       {"WRITE()", "WRITE(Messagebox='o')", "WRITE(ClipBoard)", "WRITE(StatusBar)"}) {
+    SCOPED_TRACE(target);
+    // Each in a fresh run, whose free part the piece exceeds.
+    exec::reset_all();
+    ASSERT_TRUE(exec::prepare_run((testsupport::source_dir() / "data" / "Ostrel.hlp").string()));
+    plat::reset_message_boxes();
+    windowlines.clear();
+    clip.clear();
+    exec::statusbarlast.clear();
+    const std::string out =
+        run("CHARACTER BIG*52000, T*4000, S*4000\n"
+            "DO K = 1, 4000\n"
+            "  T(K:K) = CHAR(65 + MOD(K, 26))\n"
+            "  S(K:K) = 's'\n"
+            "ENDDO\n" +
+            target + " T(2:4000)\nEND\n");
+    EXPECT_NE(out.find("stop=-1"), std::string::npos) << out.substr(out.size() - 100);
+    std::string got = windowlines;
+    if (target == "WRITE(Messagebox='o')") {
+      ASSERT_EQ(plat::message_box_log().size(), 1u);
+      got = plat::message_box_log()[0].text;
+    } else if (target == "WRITE(ClipBoard)") {
+      got = clip;
+    } else if (target == "WRITE(StatusBar)") {
+      got = exec::statusbarlast;
+    }
+    // (The status bar shows the first 256 characters.)
+    const std::string want = target == "WRITE(StatusBar)" ? piece.substr(0, 256) : piece;
+    const auto differs = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    EXPECT_TRUE(got == want) << got.size() << " characters, the first wrong one at "
+                             << differs.first - got.begin();
+  }
+  exec::standardout = exec::standardline;
 }
 
 TEST_F(RwTargets, OpenWithItemsReadsAtOnce) {
