@@ -1417,6 +1417,26 @@ TEST(FastPath, ComposedFilePiecesComeBackWholeOnBothPaths) {
                filepieces::generate);
 }
 
+// The same scripts while the stores move before every statement of the
+// main program (core::storeshuffle: each text and array to a new block, the
+// old one marked and freed), so that a place kept across a growth shows at
+// every length, not only where a transfer happens to grow the store. The
+// moving's seed is OSTREL_STORE_SHUFFLE's (113 when not given); a failure
+// names it.
+TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
+  const std::uint64_t given = std::strtoull(
+      std::getenv("OSTREL_STORE_SHUFFLE") != nullptr ? std::getenv("OSTREL_STORE_SHUFFLE") : "",
+      nullptr, 10);
+  const std::uint64_t seed = given != 0 ? given : 113;
+  SCOPED_TRACE("the stores moved from seed " + std::to_string(seed) +
+               " (OSTREL_STORE_SHUFFLE=" + std::to_string(seed) + " moves them alike)");
+  const std::uint64_t before = core::storeshuffle;
+  core::storeshuffle = seed;
+  composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(40, 300)),
+               filepieces::generate);
+  core::storeshuffle = before;
+}
+
 // The first seeds that failed, each for the fault it found: a fold over an
 // array formal in a FUNCTION stopped its statement with xeq3020 (510001),
 // and so did a whole-array statement referencing a FUNCTION of an array
