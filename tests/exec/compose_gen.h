@@ -65,6 +65,11 @@ struct Script {
   int stopline = 0;
   // The message key of that stop (empty: any).
   std::string stopkey;
+  // The lines the run must write into its main window (empty: not checked).
+  std::string written;
+  // For uses[i], a variable that tells where it went wrong (a position), or
+  // empty (or none).
+  std::vector<std::string> places;
 };
 
 Script generate(std::uint32_t seed);

@@ -48,6 +48,7 @@
 #include "exec/compose_gen.h"
 #include "exec/fastpath.h"
 #include "exec/fastpath_form.h"
+#include "exec/filepiece_gen.h"
 #include "exec/script_mutants.h"
 #include "exec/script_runner.h"
 #include "exec/shape_gen.h"
@@ -1263,6 +1264,8 @@ std::vector<std::pair<std::string, std::string>> composefindings(const compose::
                     (u.want.empty() ? "" : u.want + "=") + wanted + ", got " + u.got + "=" +
                     val(u.got);
     if (!u.also.empty()) t += " and " + u.also + "=" + val(u.also);
+    if (i < s.places.size() && !s.places[i].empty())
+      t += ", at " + s.places[i] + "=" + val(s.places[i]);
     if (!u.reached.empty() && val(u.reached) != std::to_string(u.passes))
       t += "; the use was reached in " + val(u.reached) + " of " + std::to_string(u.passes) +
            " passes" + (ended ? "" : " when the run stopped");
@@ -1273,6 +1276,15 @@ std::vector<std::pair<std::string, std::string>> composefindings(const compose::
     if (ended && !samevalue(val(x.name), want))
       f.push_back({"end: " + x.what,
                    x.what + ": expected " + want + ", got " + x.name + "=" + val(x.name)});
+  }
+  if (!s.written.empty() && ended) {
+    std::size_t d = 0;
+    while (d < s.written.size() && d < outcome.size() && s.written[d] == outcome[d]) ++d;
+    if (d < s.written.size())
+      f.push_back({"window lines", "the lines written into the window differ at character " +
+                                       std::to_string(d + 1) + ": expected '" +
+                                       oneline(s.written.substr(d, 32)) + "', got '" +
+                                       oneline(outcome.substr(d, 32)) + "'"});
   }
   const std::string fast = fastfault(p);
   if (!fast.empty()) f.push_back({"fast path differs", "fast path: " + fast});
@@ -1392,6 +1404,37 @@ TEST(FastPath, ComposedExpressionsOfTheFirstFailingSeeds) {
 // composed scripts' own knobs.
 TEST(FastPath, ComposedShapesLeaveWhatTheGeneratorWorkedOutOnBothPaths) {
   composeseeds(seedsof("OSTREL_FUZZ_SHAPES", 510001, 200), shapes::generate);
+}
+
+// Texts and pieces of 1 to 300,000 characters written to and read back from
+// every kind of file, a Text variable, the clipboard and the window, with
+// sentinel texts around them in a nearly full character store, and a
+// FUNCTION's text formal read right after the store grew
+// (exec/filepiece_gen.h), on both paths: OSTREL_FUZZ_FILEPIECES_SEED,
+// _COUNT and _SEEDS choose them.
+TEST(FastPath, ComposedFilePiecesComeBackWholeOnBothPaths) {
+  composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(40, 300)),
+               filepieces::generate);
+}
+
+// The same scripts while the stores move before every statement of the
+// main program (core::storeshuffle: each text and array to a new block, the
+// old one marked and freed), so that a place kept across a growth shows at
+// every length, not only where a transfer happens to grow the store. The
+// moving's seed is OSTREL_STORE_SHUFFLE's (113 when not given); a failure
+// names it.
+TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
+  const std::uint64_t given = std::strtoull(
+      std::getenv("OSTREL_STORE_SHUFFLE") != nullptr ? std::getenv("OSTREL_STORE_SHUFFLE") : "",
+      nullptr, 10);
+  const std::uint64_t seed = given != 0 ? given : 113;
+  SCOPED_TRACE("the stores moved from seed " + std::to_string(seed) +
+               " (OSTREL_STORE_SHUFFLE=" + std::to_string(seed) + " moves them alike)");
+  const std::uint64_t before = core::storeshuffle;
+  core::storeshuffle = seed;
+  composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(40, 300)),
+               filepieces::generate);
+  core::storeshuffle = before;
 }
 
 // The first seeds that failed, each for the fault it found: a fold over an
