@@ -219,6 +219,7 @@ bool growz(std::int32_t extra) {
   nz = nw;
   nztop = oldtop + g;
   shifttopaddresses(oldtop, old, g);
+  if (topcellsmoved != nullptr) topcellsmoved(oldtop, old, g);
   setupsizez = -nz;
   std::int32_t code = 111;
   if (setbreakvariable) setbreakvariable(code);

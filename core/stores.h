@@ -71,6 +71,10 @@ inline std::int64_t storefailabove = 0;
 // builds take it from the environment variable OSTREL_STORE_SHUFFLE; the
 // program proper never sets it.
 inline std::uint64_t storeshuffle = 0;
+// Called after a growth of `z` moved the cells oldtop..oldnz of its top
+// block (the arrays) g cells higher: the executor moves the element
+// addresses its operand stack holds with them.
+inline void (*topcellsmoved)(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) = nullptr;
 
 // Size words.
 inline std::int32_t nz = nzdefault;              // `z` is 0 to nz

@@ -32,6 +32,27 @@ namespace exec {
 
 namespace {
 
+// An element taken on the operand stack is the address of its cell: a
+// function referenced later in the statement may grow `z` (ALLOCATE), and
+// the addresses into the moved arrays follow them. The entries of the call
+// frames (below each callee's base) are passed over.
+void operandsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) {
+  std::int32_t* const stack = core::adrs.data() - 1;  // stack[i] is adrs(i)
+  const auto size = static_cast<std::int32_t>(core::adrs.size());
+  std::int32_t top = std::min(core::xeqstackptr, size);
+  for (std::int32_t base = core::xeqstackbase;; ) {
+    for (std::int32_t i = std::max(base, 0) + 1; i <= top; ++i)
+      if (stack[i] >= oldtop && stack[i] <= oldnz) stack[i] += g;
+    if (base <= framesize || base > size) break;
+    top = base - framesize;
+    base = stack[base - framesize + 2];
+  }
+}
+[[maybe_unused]] const bool operandsfollowset = [] {
+  core::topcellsmoved = operandsfollow;
+  return true;
+}();
+
 using core::adrs;
 using core::z;
 
