@@ -105,6 +105,14 @@ void KILLWINDOW(win::HWND handle, std::int32_t mode) {
   if (windowcalls.KILLWINDOW != nullptr) windowcalls.KILLWINDOW(handle, mode);
 }
 
+void windowcellsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) {
+  for (wdwrec* r = wdwhead; r != nullptr; r = r->next)
+    for (std::int32_t* cell : {&r->xvar, &r->yvar, &r->widthvar, &r->heightvar, &r->returncodevar,
+                               &r->handlevar, &r->rowvar, &r->colvar, &r->chgvar, &r->x0var,
+                               &r->y0var})
+      if (*cell >= oldtop && *cell <= oldnz) *cell += g;
+}
+
 void setwindowvar(std::int32_t cell, double value) {
   if (cell > 0) core::SETZTOR8(cell, value);
 }

@@ -222,6 +222,9 @@ void GETSAVEWINXY(const win::RECT& rect, std::int32_t kindbits, std::int32_t cel
 // Stores the value into a window's variable (the index of its value cell;
 // nothing for 0 or less).
 void setwindowvar(std::int32_t cell, double value);
+// The top block of the number store moved by g (cells oldtop to oldnz): the
+// windows' variables that are cells in it (elements of arrays) move with it.
+void windowcellsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g);
 
 // True when the handle is the main window's.
 bool ismainwindow(win::HWND handle);

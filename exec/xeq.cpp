@@ -24,6 +24,7 @@
 #include "exec/optforms.h"
 #include "exec/postfix.h"
 #include "exec/tablecalls.h"
+#include "exec/windowlist.h"
 #include "exec/xeq2.h"
 #include "exec/xeqtemps.h"
 #include "platform/win_queue_idle.h"
@@ -34,8 +35,9 @@ namespace {
 
 // An element taken on the operand stack is the address of its cell: a
 // function referenced later in the statement may grow `z` (ALLOCATE), and
-// the addresses into the moved arrays follow them. The entries of the call
-// frames (below each callee's base) are passed over.
+// the addresses into the moved arrays follow them, and so do the windows'
+// variables bound to elements. The entries of the call frames (below each
+// callee's base) are passed over.
 void operandsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) {
   std::int32_t* const stack = core::adrs.data() - 1;  // stack[i] is adrs(i)
   const auto size = static_cast<std::int32_t>(core::adrs.size());
@@ -47,6 +49,7 @@ void operandsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) {
     top = base - framesize;
     base = stack[base - framesize + 2];
   }
+  windowcellsfollow(oldtop, oldnz, g);
 }
 [[maybe_unused]] const bool operandsfollowset = [] {
   core::topcellsmoved = operandsfollow;
