@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "core/runwords.h"
 #include "core/stores.h"
 #include "core/symbols.h"
 #include "exec/control.h"
@@ -14,7 +15,6 @@ namespace {
 
 std::deque<Click> waiting;
 std::int32_t runningroutine = 0;  // the handler of the click whose run goes on
-bool requested = false;           // a request posted and not yet served
 // Clicks kept at most: more waiting than a person makes while a handler
 // runs are dropped, the latest first.
 constexpr std::size_t mostwaiting = 64;
@@ -22,7 +22,7 @@ constexpr std::size_t mostwaiting = 64;
 // The handler's run has returned (or never began): none goes on.
 void settle() {
   if (runningroutine != 0 && !subactive(runningroutine)) runningroutine = 0;
-  clickswait = runningroutine != 0 && !waiting.empty();
+  clickswait = !waiting.empty();
 }
 
 }  // namespace
@@ -46,15 +46,15 @@ void Click::store() const {
 bool QUEUECLICK(const Click& click) {
   settle();
   if (waiting.size() < mostwaiting) waiting.push_back(click);
-  const bool post = !requested && runningroutine == 0;
-  if (post) requested = true;
-  clickswait = runningroutine != 0 && !waiting.empty();
-  return post;
+  clickswait = true;
+  // (A request that another command displaced before it was served is
+  // asked for again by this one; one too many finds nothing to serve.)
+  return runningroutine == 0;
 }
 
 bool TAKECLICK(std::int32_t& routine) {
-  requested = false;
-  if (waiting.empty()) return false;
+  settle();
+  if (runningroutine != 0 || waiting.empty()) return false;
   const Click c = waiting.front();
   waiting.pop_front();
   c.store();
@@ -63,11 +63,15 @@ bool TAKECLICK(std::int32_t& routine) {
   return true;
 }
 
-bool CLICKRETURNED() {
+void CLICKRETURNED() {
   settle();
-  if (runningroutine != 0 || requested || waiting.empty()) return false;
-  requested = true;
-  return true;
+  if (runningroutine != 0 || waiting.empty() || core::idecmd > 0) return;
+  core::idecmd = clickcommand;
+}
+
+void CLICKSLEFT() {
+  settle();
+  if (runningroutine == 0 && !waiting.empty()) REQUESTCLICK();
 }
 
 void REQUESTCLICK() {
@@ -78,7 +82,6 @@ void REQUESTCLICK() {
 void reset_clicks() {
   waiting.clear();
   runningroutine = 0;
-  requested = false;
   clickswait = false;
 }
 

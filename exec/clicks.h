@@ -27,24 +27,29 @@ struct Click {
 };
 
 // The handler is to run for the click. True when the request for it is to
-// be posted now: no request is under way and no handler run of an earlier
-// click goes on.
+// be posted now: no handler run of an earlier click goes on.
 bool QUEUECLICK(const Click& click);
 
 // The request is served: the next click's values are stored and its
 // handler is named in `routine`, whose run then counts as going on. False
-// when no click waits.
+// when no click waits or a handler run still goes on: the request is
+// dropped then.
 bool TAKECLICK(std::int32_t& routine);
 
-// Between two statements: once the handler's run has returned, true when
-// the next waiting click is to be requested now.
-bool CLICKRETURNED();
+// Between two statements of a run: once the handler's run has returned,
+// the next waiting click becomes the run's command, unless another
+// command is to be served first (its turn comes at a later statement).
+void CLICKRETURNED();
+
+// The run returns: a click that still waits, with no handler run going
+// on, is asked for from the main window.
+void CLICKSLEFT();
 
 // Posts the request for the next click's handler to the main window.
 void REQUESTCLICK();
 
-// True while a click waits and a handler run goes on: the statement loop
-// looks after each statement whether the run has returned.
+// True while a click waits: the statement loop looks after each statement
+// whether it can be served.
 inline bool clickswait = false;
 
 // No click waits and none runs (a new run, the program's start values).

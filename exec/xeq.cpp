@@ -262,7 +262,17 @@ Served servecommand(WordResult& r) {
     const bool window = cmd == 21063 || cmd == 21064;
     eventcmd = window ? cmd : 0;
     // A click in a plot: its handler with the mouse values of that click.
-    if (std::int32_t routine = 0; cmd == clickcommand && TAKECLICK(routine)) eventlabel = routine;
+    if (cmd == clickcommand) {
+      std::int32_t routine = 0;
+      if (!TAKECLICK(routine)) {
+        // Asked for twice, or while the handler still runs: nothing to
+        // serve now (a click still waiting is served once the run returns).
+        core::idecmd = -1;
+        r = WordResult::looptest;
+        return Served::handled;
+      }
+      eventlabel = routine;
+    }
     if (!window && stateupdate != nullptr && core::z.valid(2))
       stateupdate(static_cast<std::int32_t>(std::lround(std::clamp(core::z(2), -1.0e9, 1.0e9))));
     if (!window && eventlabel <= 0) {
@@ -330,9 +340,8 @@ void XEQ(std::span<const std::int16_t> code) {
       running = code;
       textcode = text;
       if (!single() && core::nstmt > 0 && core::xeqline > core::nstmt) core::xeqline = core::nstmt;
-      // A click's handler that returned as the run ended: the next click is
-      // asked for.
-      if (clickswait && CLICKRETURNED()) REQUESTCLICK();
+      // Clicks left waiting as the run returns are asked for.
+      if (clickswait) CLICKSLEFT();
     }
   } restore{keptcode, kepttext, text};
 
@@ -693,8 +702,8 @@ void XEQ(std::span<const std::int16_t> code) {
       }
 
       case At::looptest: {
-        // The handler of a click is back: the next click is asked for.
-        if (clickswait && CLICKRETURNED()) REQUESTCLICK();
+        // The handler of a click is back: the next click is served.
+        if (clickswait) CLICKRETURNED();
         if (stopline != 0 && core::xeqline == stopline) {
           stopline = 0;
           core::xeqstop = stops::end;

@@ -210,10 +210,14 @@ TEST_F(LineWindow, AClickOnThePlotDuringTheRunIsReadInAxisUnitsAndRunsTheMouseRo
 // release, the first time the input step finds the axis bound to the
 // mouse: all of them before the routine has run even once.
 bool clickedthrice = false;
+// Another command takes the place of the request for the first click's
+// routine before the run serves it.
+bool displaced = false;
 void clickthrice() {
   const win::HWND h = plot::axisstate.mousewindow(1);
+  bool now = false;
   if (!clickedthrice && h != nullptr) {
-    clickedthrice = true;
+    clickedthrice = now = true;
     for (const double x : {2.0, 5.0, 8.0}) {
       const win::POINT p = axispixel::pixel(1, x, 20);
       const win::LPARAM at = (p.y << 16) | (p.x & 0xFFFF);
@@ -225,6 +229,7 @@ void clickthrice() {
     inputstep();
   else
     toolkit::PROCESS_MESSAGES();
+  if (now && displaced) core::idecmd = -1;
 }
 
 // With MouSeButton bound, the press and the release of each click run the
@@ -232,25 +237,31 @@ void clickthrice() {
 // position of its own event, and none is refused as a call of a routine
 // that still runs.
 TEST_F(LineWindow, EachPressAndReleaseRunsTheMouseRoutineOnceWithItsOwnValues) {
-  const std::string axis =
-      "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
-      "MouSeX=MX, MouSeY=MY, MouSeButton=MB, MouSeCall='CLICKED')\n";
-  ASSERT_NE(runopen(std::string(window) + axis + "END\n").find("stop=-1"), std::string::npos);
-  plot::axisstate.mousewindow(1) = nullptr;
-  clickedthrice = false;
-  inputstep = exec::PANLIOSTEP;
-  exec::PANLIOSTEP = clickthrice;
-  const std::string out = runopen(
-      "DIMENSION SEEN(8), AT(8)\nGOTO 10\nSUBROUTINE CLICKED\nN = N + 1\nSEEN(N) = MB\n"
-      "AT(N) = INT(MX + 0.5)\nEND\n10 N = 0\nSEEN = 0\nAT = 0\n" + std::string(window) +
-      axis + "K = 0\n20 K = K + 1\nIF ((N < 6) * (K < 200000)) GOTO 20\nEND\n");
-  exec::PANLIOSTEP = inputstep;
-  ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
-  EXPECT_TRUE(clickedthrice) << "the plot window never reported the mouse";
-  EXPECT_EQ(number("N"), 6.0) << out;
-  // Press 1 and release 4 of each click, at x = 2, 5 and 8.
-  EXPECT_NE(out.find("SEEN=(1,4,1,4,1,4,0,0)"), std::string::npos) << out;
-  EXPECT_NE(out.find("AT=(2,2,5,5,8,8,0,0)"), std::string::npos) << out;
+  for (const bool displace : {false, true}) {
+    SCOPED_TRACE(displace ? "the request displaced" : "");
+    displaced = displace;
+    const std::string axis =
+        "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
+        "MouSeX=MX, MouSeY=MY, MouSeButton=MB, MouSeCall='CLICKED')\n";
+    ASSERT_NE(runopen(std::string(window) + axis + "END\n").find("stop=-1"), std::string::npos);
+    plot::axisstate.mousewindow(1) = nullptr;
+    clickedthrice = false;
+    inputstep = exec::PANLIOSTEP;
+    exec::PANLIOSTEP = clickthrice;
+    const std::string out = runopen(
+        "DIMENSION SEEN(8), AT(8)\nGOTO 10\nSUBROUTINE CLICKED\nN = N + 1\nSEEN(N) = MB\n"
+        "AT(N) = INT(MX + 0.5)\nEND\n10 N = 0\nSEEN = 0\nAT = 0\n" +
+        std::string(window) + axis +
+        "K = 0\n20 K = K + 1\nIF ((N < 6) * (K < 200000)) GOTO 20\nEND\n");
+    exec::PANLIOSTEP = inputstep;
+    ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
+    EXPECT_TRUE(clickedthrice) << "the plot window never reported the mouse";
+    EXPECT_EQ(number("N"), 6.0) << out;
+    // Press 1 and release 4 of each click, at x = 2, 5 and 8.
+    EXPECT_NE(out.find("SEEN=(1,4,1,4,1,4,0,0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("AT=(2,2,5,5,8,8,0,0)"), std::string::npos) << out;
+  }
+  displaced = false;
 }
 
 }  // namespace
