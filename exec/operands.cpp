@@ -757,11 +757,6 @@ void keepcopy(Eval& e, std::int32_t L, std::int32_t pf, std::int32_t pl, std::in
               std::int32_t last) {
   if (L > 0 ? xeqexpr.segidx[sz(L)] != 1 : e.pass != 1) return;
   backcopy = {L, L > 0 ? seglevels[sz(L)].opening : e.opening, pf, pl, first, last};
-  // A character left free after it: a join never takes the place of a
-  // text made last (which the copy then would be) for its result.
-  if (core::c1namen.valid(tmporig[0])) core::c1namen(tmporig[0]) = ' ';
-  ++tmporig[0];
-  xeqexpr.tmplen = 0;
   if (L > 0)
     seglevels[sz(L)].tmptopstart = std::max(seglevels[sz(L)].tmptopstart, tmporig[0]);
   else

@@ -157,6 +157,11 @@ std::int32_t concat(std::int32_t res, Operand& x, unsigned op, Operand& y) {
     return o.str && o.tmp > nlinked && o.first > core::c1top && o.last >= o.first &&
            o.last + 1 == tmptop;
   };
+  // The copy of a piece read backwards that later elements take again: a
+  // join's result never goes where it stands.
+  auto kept = [](const Operand& o) {
+    return o.str && backcopy.level >= 0 && o.first == backcopy.first && o.last == backcopy.last;
+  };
   std::int32_t t = 0, start = 0;
   bool keepb = true;
   const std::int32_t acc =
@@ -168,6 +173,10 @@ std::int32_t concat(std::int32_t res, Operand& x, unsigned op, Operand& y) {
   } else if (attop(x)) {
     t = x.tmp;
     start = x.first;
+  } else if (attop(y) && y.first > 0 && kept(y)) {
+    t = newtemp();
+    if (t == 0) return 2002;
+    start = tmptop;
   } else if (attop(y) && y.first > 0) {
     t = y.tmp;
     start = y.first;
@@ -179,7 +188,8 @@ std::int32_t concat(std::int32_t res, Operand& x, unsigned op, Operand& y) {
     // The room of the temporary made last is given back when it is one of
     // the operands being joined.
     const std::int32_t len = xeqexpr.tmplen;
-    if (len > 0 && ((x.str && x.first == tmptop - len) || (y.str && y.first == tmptop - len)))
+    if (len > 0 && ((x.str && x.first == tmptop - len && !kept(x)) ||
+                    (y.str && y.first == tmptop - len && !kept(y))))
       start = tmptop - len;
     xeqexpr.tmplen = 0;
   }
