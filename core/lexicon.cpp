@@ -210,6 +210,7 @@ Step symbolroom(std::int32_t n, std::int32_t symbols = 1) {
     std::int32_t extra = symbols * n + 16000;
     if (grown(REALLOC(5, extra)) == Step::fail) return Step::fail;
   }
+  if (!symbolsfit(symbols)) return Step::fail;
   if (nsym + symbols >= nname) {
     std::int32_t extra = 2 * nname;
     if (grown(REALLOC(4, extra)) == Step::fail) return Step::fail;

@@ -142,6 +142,7 @@ std::int32_t hiddenlabel(std::int32_t number) {
   xeqline = keptline;
   if (found && sym > 0) return sym;
   const auto len = static_cast<std::int32_t>(nm.size());
+  if (!symbolsfit(1)) return 0;
   if (nsym + 1 >= nname) {
     std::int32_t extra = nname;
     if (!REALLOC(4, extra)) return 0;

@@ -226,13 +226,13 @@ bool growz(std::int32_t extra) {
   return true;
 }
 
-bool growname(std::int32_t extra) {
+bool growname(std::int32_t extra, std::int32_t limit) {
   long long want = static_cast<long long>(nname) + extra;
-  if (nname >= nnamelimit) {
-    overlimit(want, nnamelimit);
+  if (nname >= limit) {
+    overlimit(want, limit);
     return false;
   }
-  want = std::min<long long>(want, nnamelimit);
+  want = std::min<long long>(want, limit);
   const auto nw = static_cast<std::int32_t>(want);
   std::vector<SymbolRecord> buf;
   if (!freshbuffer<NStore>(buf, nw, SymbolRecord{})) return false;
@@ -324,7 +324,7 @@ bool REALLOC(std::int32_t kind, std::int32_t& extra) {
     case 3:
       return growz(more);
     case 4:
-      return growname(more);
+      return growname(more, nnamelimit);
     case 5:
       return growc1namen(more);
     default:
@@ -358,6 +358,16 @@ bool SHUFFLESTORES() {
   xeqstop = stop;
   istat = status;
   return moved;
+}
+
+bool growresultrecords(std::int32_t extra) {
+  return growname(std::max(extra, 0), std::max(nnamelimit, nresultlimit));
+}
+
+bool symbolsfit(std::int32_t n) {
+  if (static_cast<long long>(nsym) + n < nnamelimit) return true;
+  overlimit(static_cast<long long>(nsym) + n + 1, nnamelimit);
+  return false;
 }
 
 void MOVEXTD(std::int32_t s, std::int32_t p, std::int32_t n) {

@@ -52,6 +52,11 @@ inline constexpr std::int32_t nxeqbufdefault = 2000;
 // with room to spare.
 inline constexpr std::int32_t nzlimit = 1 << 28;
 inline constexpr std::int32_t nnamelimit = 32767;
+// The records above the symbols serve the temporaries of a statement, which
+// the evaluator names by 32-bit operands: for them `name` grows further
+// (a statement over an array of a million elements takes a record for
+// every element of its copy).
+inline constexpr std::int32_t nresultlimit = 1 << 28;
 inline constexpr std::int32_t nc1namenlimit = 1 << 30;
 inline constexpr std::int32_t nxeqbuflimit = 1 << 28;
 inline constexpr std::int32_t nadrslimit = 1 << 28;
@@ -133,6 +138,15 @@ bool REALLOC(std::int32_t kind, std::int32_t& extra);
 // next of the seed's numbers), as a growth in the middle of a run grows
 // them; true when they moved. Without it nothing changes.
 bool SHUFFLESTORES();
+
+// Grows `name` by extra records for temporaries, up to nresultlimit; false
+// as REALLOC's growth is.
+bool growresultrecords(std::int32_t extra);
+
+// True when n more symbols keep every symbol index below nnamelimit (a
+// symbol index must fit a 16-bit code word, whatever size the temporaries
+// gave `name`); else leaves what a growth past the limit leaves.
+bool symbolsfit(std::int32_t n);
 
 // Removes the n cells from position p on from the top block of `z`, moving
 // the cells below them up, and shifts the addresses of the arrays and

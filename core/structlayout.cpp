@@ -21,6 +21,7 @@ int typeof_(std::int32_t v) { return name.valid(v) ? static_cast<std::uint16_t>(
 // A new symbol after the last, for a copy of a record and value; 0 when
 // the stores could not grow.
 std::int32_t appendsymbol(const SymbolRecord& r, double value) {
+  if (!symbolsfit(1)) return 0;
   while (nsym + 1 > nname || !name.valid(nsym + 1) || nsym + 1 >= nztop) {
     std::int32_t extra = 64;
     if (!REALLOC(nsym + 1 > nname ? 4 : 3, extra)) return 0;

@@ -52,7 +52,10 @@ std::int32_t FINDLOKALSUB(std::int32_t line);
 // with another bit; the alias bit 0x800 ignored).
 inline std::int32_t NAMTYP(std::int32_t k, std::int32_t mask) {
   std::int32_t t = 0;
-  if (k >= 1 && k <= nname && name.valid(k)) t = static_cast<std::int16_t>(name(k).type & ~0x800);
+  // (A cell of the top block of `z`, an array's or a label's, has no
+  // record: the records of temporaries may reach that far.)
+  if (k >= 1 && k <= nname && k < nztop && name.valid(k))
+    t = static_cast<std::int16_t>(name(k).type & ~0x800);
   const std::int32_t r = (mask | 1) & t;
   return r == 1 ? 0 : r;
 }

@@ -253,7 +253,9 @@ struct Trans1 {
       // (An array alone is the argument whole, all its elements.)
       bool whole = ends[a] == ends[a - 1] + 1 && isarray(tokcod(ends[a]));
       for (std::int32_t k = ends[a - 1] + 1; k <= ends[a]; ++k)
-        whole = whole || tokcod(k) == kWholeArray;
+        whole = whole || tokcod(k) == kWholeArray ||
+                // (a range of an array's elements, V(1:2))
+                (tokcod(k) == cwd::colon && k < ends[a] && issubscript(tokcod(k + 1)));
       whole = whole || (ends[a] > ends[a - 1] && givestext(tokcod(ends[a])));
       if (!whole) continue;
       if (loc) throw Fail{loclistkey};

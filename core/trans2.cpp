@@ -42,6 +42,15 @@ bool isfunctionword(std::int16_t w) {
 bool isoptstmtx(std::int16_t w) { return isxoptstmt(w); }
 constexpr std::int16_t charword = xcw(CwFamily::builtin, "CHAR");
 constexpr std::int16_t trimword = xcw(CwFamily::builtin, "TRIM");
+// The relations: each gives a number, whatever it compares.
+constexpr std::array<std::int16_t, 6> relationwords = {
+    xcw(CwFamily::op, "<"),    xcw(CwFamily::op, ">"),    xcw(CwFamily::pair, "<="),
+    xcw(CwFamily::pair, ">="), xcw(CwFamily::pair, "=="), xcw(CwFamily::pair, "/=")};
+bool isrelation(std::int16_t w) {
+  for (const std::int16_t r : relationwords)
+    if (cwcode(w) == cwcode(r)) return true;
+  return false;
+}
 // A built-in whose value is a number (all but CHAR and TRIM).
 bool givesnumber(std::int16_t w) {
   return (isfunctionword(w) || isargfunction(w)) && w != charword && w != trimword;
@@ -388,7 +397,9 @@ struct Trans2 {
     const std::int16_t under = top();
     // MAX, MIN, MAXLOC and MINLOC of one number (MAX(ICHAR(T)), MIN(X))
     // fold that one value, as SUM does.
-    const bool onenumber = istwooperand(under) && outpos > l.outpos && !l.freetext;
+    // (A relation is a number, also one between texts: MAX(T == 'ab').)
+    const bool onenumber = istwooperand(under) && outpos > l.outpos &&
+                           (!l.freetext || isrelation(outl[static_cast<std::size_t>(outpos)]));
     if (l.mark == 0 && !l.anycomma && isfold(under) &&
         (onenumber || wholearrayin(l.outpos + 1, outpos) || givestext(l.outpos + 1, outpos))) {
       // A function over all elements of one array, or over the characters

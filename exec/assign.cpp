@@ -331,10 +331,37 @@ bool piececopy(std::int32_t s, std::int32_t n, Fill fill) {
 
 // The piece from..to of text s read backwards (from > to): a copy, like
 // the evaluator's.
+// The copy a fold's first element made, which its later elements take
+// (the fold's run, 0 none; the piece; the copy's positions).
+struct FoldPiece {
+  std::int32_t run = 0;
+  std::int32_t from = 0, to = 0;
+  std::int32_t first = 0, last = 0;
+};
+FoldPiece foldpiece;
+
 WordResult backwardpiece(std::int32_t s, std::int32_t from, std::int32_t to) {
-  if (!piececopy(s, from - to + 1, [from](std::int32_t i) { return core::c1namen(from - i); }))
-    return fail(core::storelimitkey);
   const std::int32_t c = core::iresult;
+  const std::int32_t run = wholefold::plainrun();
+  if (run != 0 && foldpiece.run == run && foldpiece.from == from && foldpiece.to == to &&
+      foldpiece.last <= core::c1tmptop) {
+    core::name(c) = core::name(s);
+    core::name(c).type = static_cast<std::int16_t>(strtemptype | 0x1);
+    core::SETI4EQUZ(1, c, foldpiece.first);
+    core::SETI4EQUZ(2, c, foldpiece.last);
+  } else {
+    // Room first: a growth moves the texts of the variables, the piece's
+    // with them.
+    const std::int32_t lim = core::c1limit;
+    if (!charroom(core::c1tmptop + (from - to) + 1)) return fail(core::storelimitkey);
+    if (core::c1limit != lim && to >= lim) {
+      from += core::c1limit - lim;
+      to += core::c1limit - lim;
+    }
+    if (!piececopy(s, from - to + 1, [from](std::int32_t i) { return core::c1namen(from - i); }))
+      return fail(core::storelimitkey);
+    foldpiece = {run, from, to, core::c1tmptop - (from - to), core::c1tmptop};
+  }
   if (backpiecestmt != stmtstart) backpieces.clear();
   backpiecestmt = stmtstart;
   std::erase_if(backpieces, [c](const BackPiece& b) { return b.cell == c; });
@@ -882,6 +909,7 @@ void reset_assign() {
   elementinrange = true;
   backpieces.clear();
   backpiecestmt = 0;
+  foldpiece = {};
   elemrows = 0;
   elemcols = 0;
 }

@@ -465,6 +465,12 @@ WordResult textfunction(unsigned fn, std::int32_t nargs) {
     if (fn == 0xC600u) return charresult(' ', nargs);
     t.assign(1, ' ');
   } else if (textbounds(top, f, l)) {
+    if (fn == 0xC380u && l >= f) {
+      // ICHAR reads one character: the text is not copied (inside a fold
+      // over a long text that would be its length for each element).
+      const std::int32_t k = std::clamp(wholefold::runningelement(), 1, l - f + 1);
+      return result(static_cast<unsigned char>(core::c1namen(f + k - 1)), nargs);
+    }
     t = c1text(f, l);
   } else {
     return fail(xeqkeys::charexpected, top);

@@ -653,6 +653,7 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       s.iresultstart = core::iresult;
       s.ndescrstart = xeqexpr.ndescr;
       s.tmptopstart = tmporig[0];
+      s.opening = ++openings;
       if (core::nsym >= 6) {
         if (L == 1) core::z(5) = 1.0;
         core::z(6) = 1.0;
@@ -742,6 +743,26 @@ std::int32_t stringbelow(Eval& e) {
   return -s;
 }
 
+// Whether the copy kept by level L (0 the statement) is piece pf..pl.
+bool keptcopy(const Eval& e, std::int32_t L, std::int32_t pf, std::int32_t pl) {
+  const BackCopy& b = backcopy;
+  if (b.level != L || b.from != pf || b.to != pl) return false;
+  return b.opening == (L > 0 ? seglevels[sz(L)].opening : e.opening);
+}
+
+// Keeps the copy first..last of piece pf..pl made at the first element of
+// level L (at the first pass of the statement for L 0): the elements after
+// it free only what lies above it.
+void keepcopy(Eval& e, std::int32_t L, std::int32_t pf, std::int32_t pl, std::int32_t first,
+              std::int32_t last) {
+  if (L > 0 ? xeqexpr.segidx[sz(L)] != 1 : e.pass != 1) return;
+  backcopy = {L, L > 0 ? seglevels[sz(L)].opening : e.opening, pf, pl, first, last};
+  if (L > 0)
+    seglevels[sz(L)].tmptopstart = std::max(seglevels[sz(L)].tmptopstart, tmporig[0]);
+  else
+    e.tmpbase = std::max(e.tmpbase, tmporig[0]);
+}
+
 // Replaces the string operand on top by the slice a..b (positions from 1 in
 // the string, a > b backwards): a narrowed temporary when it is the
 // assignment's target, in an exchange, or read forwards; read backwards
@@ -759,14 +780,29 @@ std::int32_t makeslice(Eval& e, std::int32_t p, std::int32_t k, std::int32_t a, 
     tmporig[sz(t)] = tmpbeg[sz(t)] = pf;
     tmpend[sz(t)] = pl;
     descrback[sz(t)] = pf > pl;
+  } else if (const std::int32_t L = xeqexpr.iseg; keptcopy(e, L, pf, pl)) {
+    // The copy the level made at its first element.
+    const std::int32_t cell = newcell(0.0);
+    if (cell == 0) return 2002;
+    tmpsym[sz(t)] = cell;
+    tmporig[sz(t)] = tmpbeg[sz(t)] = backcopy.first;
+    tmpend[sz(t)] = backcopy.last;
+    core::TRANSFER2I4TOR8(backcopy.first, backcopy.last, core::z(cell));
+    core::name(cell).type = static_cast<std::int16_t>(strtemptype | 0x1);
   } else {
     // The piece read backwards, copied in reading order: a constant, so
     // that an option statement refuses to write into it (the copy is no
     // place of the variable).
     std::string piece;
+    piece.reserve(sz(pf - pl + 1));
     for (std::int32_t q = pf; q >= pl; --q) piece += core::c1namen(q);
+    const std::int32_t lim = core::c1limit;
     if (const std::int32_t st = maketemp(t, piece); st != 0) return st;
     core::name(tmpsym[sz(t)]).type |= 0x1;
+    // (Room for the copy moves the texts of the variables, the piece's
+    // with them: the next element finds it there.)
+    const std::int32_t moved = pl >= lim ? core::c1limit - lim : 0;
+    keepcopy(e, L, pf + moved, pl + moved, tmpbeg[sz(t)], tmpend[sz(t)]);
   }
   top(e) = -t;
   e.isbase[sz(e.sp)] = 0;

@@ -49,8 +49,26 @@ struct SegLevel {
   std::int32_t tmptopstart = 0;   // `tmptop` after the level opened
   bool counted = false;           // the count was taken from an operand
   std::int32_t countedby = 0;     // the array's descriptor that gave it, 0 none
+  std::int32_t opening = 0;       // which opening of a level this is (`openings`)
 };
 inline std::array<SegLevel, 5> seglevels{};
+// Counts the openings of segment levels and the starts of statements, so
+// that what a level or a statement keeps is known for its own.
+inline std::int32_t openings = 0;
+
+// A piece read backwards is a copy; the elements of a fold and the passes
+// of a statement that read the same piece again take the copy made at the
+// first one, which the level (or the statement) keeps till it ends.
+struct BackCopy {
+  std::int32_t level = -1;   // segment level that keeps it (0 the statement), -1 none
+  std::int32_t opening = 0;  // that level's opening
+  std::int32_t from = 0, to = 0;    // the piece's positions in the text read
+  std::int32_t first = 0, last = 0;  // the copy's positions in the temporary area
+};
+inline BackCopy backcopy;
+// Forgets the kept copy: anything that may write texts in the middle of a
+// statement (an option statement, INIT) calls it.
+inline void forgetbackcopy() { backcopy.level = -1; }
 
 // Error detail words: a row and a column, or a floating-point status.
 inline std::array<std::int16_t, 2> detailwords{};

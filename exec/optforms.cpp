@@ -336,10 +336,7 @@ std::int32_t replay(const Form& f) {
   // The set-up of linking, and the expression state it leaves.
   auto& x = xeqexpr;
   x.tmpcell0 = iresult + 1;
-  if (iresult + 64 >= core::nname) {
-    std::int32_t extra = 64;
-    core::REALLOC(4, extra);
-  }
+  if (iresult + 64 >= core::nname) core::growresultrecords(64);
   exprstate(x, f);
   // The evaluation: its result cell, the predefined cells, the pass.
   core::xeqstop = 0;

@@ -572,6 +572,7 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
   }
   core::xeqtarget = receiver(e, atsplit, w);
   core::c1tmptop = tmporig[0] - 1;
+  forgetbackcopy();
   e.optstmt = s;
   if (core::xcwcode(w) == xlinestmt && linelive && linelive() && CALLBACKLINE) {
     CALLBACKLINE();
@@ -788,6 +789,7 @@ std::int32_t varkommas(Eval& e, std::uint32_t w) {
     for (std::int32_t i = std::max(e.sp - commas + 1, 1); i <= e.sp; ++i)
       stack[sz(i - 1)] = wholearray(e, i);
   }
+  forgetbackcopy();
   const std::int32_t r = VARKOMMAS(res, stack, topi, static_cast<std::int16_t>(w));
   if (r < 0) return -r;
   e.sp = std::clamp(topi, 0, e.sp);
@@ -1160,6 +1162,8 @@ std::int32_t XEQ3(std::span<std::int16_t> words, std::int32_t& nwords,
   xeqexpr.nlinked = e.nlinked;
   e.iresultpass = std::max(core::iresult, e.resultcell + 1);
   e.tmpbase = tmporig[0];
+  e.opening = ++openings;
+  forgetbackcopy();
   for (e.pass = 1;; ++e.pass) {
     core::iresult = e.iresultpass;
     e.sp = 0;
@@ -1202,6 +1206,7 @@ std::int32_t XEQ3(std::span<std::int16_t> words, std::int32_t& nwords,
       p = e.jump != 0 ? e.jump : p + 1;
     }
     if (e.restart) {
+      e.opening = ++openings;
       e.restart = false;
       e.prefixeach = false;
       e.pass = 0;

@@ -26,6 +26,7 @@ struct Eval {
   std::int32_t pass = 0;
   std::int32_t iresultpass = 0;   // `iresult` at the start of every pass
   std::int32_t tmpbase = 0;       // the temporary-string area's start in every pass
+  std::int32_t opening = 0;       // this run of the statement among `openings`
   std::int32_t resultcell = 0;    // the statement's result cell
   std::int32_t optstmt = 0;       // option statement met (number), 0 none
   std::int32_t firstkw = -1;      // stack height before the first option keyword, -1 none yet

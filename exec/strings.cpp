@@ -16,6 +16,8 @@
 #include "exec/operators.h"
 #include "exec/postfix.h"
 #include "exec/tempstrings.h"
+#include "exec/wholefolds.h"
+#include "exec/xeq.h"
 #include "exec/xeq2.h"
 #include "exec/xeqtemps.h"
 
@@ -155,6 +157,11 @@ std::int32_t concat(std::int32_t res, Operand& x, unsigned op, Operand& y) {
     return o.str && o.tmp > nlinked && o.first > core::c1top && o.last >= o.first &&
            o.last + 1 == tmptop;
   };
+  // The copy of a piece read backwards that later elements take again: a
+  // join's result never goes where it stands.
+  auto kept = [](const Operand& o) {
+    return o.str && backcopy.level >= 0 && o.first == backcopy.first && o.last == backcopy.last;
+  };
   std::int32_t t = 0, start = 0;
   bool keepb = true;
   const std::int32_t acc =
@@ -166,6 +173,10 @@ std::int32_t concat(std::int32_t res, Operand& x, unsigned op, Operand& y) {
   } else if (attop(x)) {
     t = x.tmp;
     start = x.first;
+  } else if (attop(y) && y.first > 0 && kept(y)) {
+    t = newtemp();
+    if (t == 0) return 2002;
+    start = tmptop;
   } else if (attop(y) && y.first > 0) {
     t = y.tmp;
     start = y.first;
@@ -177,7 +188,8 @@ std::int32_t concat(std::int32_t res, Operand& x, unsigned op, Operand& y) {
     // The room of the temporary made last is given back when it is one of
     // the operands being joined.
     const std::int32_t len = xeqexpr.tmplen;
-    if (len > 0 && ((x.str && x.first == tmptop - len) || (y.str && y.first == tmptop - len)))
+    if (len > 0 && ((x.str && x.first == tmptop - len && !kept(x)) ||
+                    (y.str && y.first == tmptop - len && !kept(y))))
       start = tmptop - len;
     xeqexpr.tmplen = 0;
   }
@@ -218,8 +230,9 @@ bool growcharstore(std::int32_t extra) {
     for (auto* tab : {&tmporig, &tmpbeg, &tmpend})
       if (moved((*tab)[j], lo, hi)) (*tab)[j] += delta;
   }
-  const std::int32_t top =
-      std::min<std::int32_t>(core::nname, static_cast<std::int32_t>(core::z.last()));
+  // (Result cells lie below the top block of `z`.)
+  const std::int32_t top = std::min<std::int32_t>(
+      {core::nname, core::nztop - 1, static_cast<std::int32_t>(core::z.last())});
   for (std::int32_t k = core::nsym + 1; k <= top; ++k) {
     const int t = static_cast<std::uint16_t>(core::name(k).type);
     if ((t & 0x40) == 0 || (t & 0x1) != 0) continue;
@@ -258,14 +271,39 @@ std::int32_t XEQBINCHAR(double& result, std::string_view a, std::int16_t rel, st
   return 0;
 }
 
+namespace {
+
+// A text beside a number on the statement loop's road, read as the
+// evaluator reads it (binstring): on the left the character at the
+// statement's pass; on the right, inside a fold over whole arrays of a
+// statement that has not read `$`, the character at the fold's element,
+// else the number it holds or its first character's code.
+double wordtextvalue(std::string_view text, bool left) {
+  if (left) {
+    const double pass = core::z.valid(1) ? core::z(1) : 1.0;
+    return charcode(text, static_cast<std::int32_t>(std::clamp(pass, 1.0, 2147483647.0)));
+  }
+  bool dollar = false;
+  for (std::int32_t p = stmtstart; p < wordpos && !dollar; ++p) dollar = codeword(p) == 1;
+  if (const std::int32_t k = wholefold::runningelement(); k > 0 && !dollar)
+    return charcode(text, k);
+  std::int32_t st = 0;
+  const double v = readnumber(text, st);
+  return st == 0 ? v : charcode(text, 1);
+}
+
+}  // namespace
+
 std::int32_t XEQBINTEXT(double& result, std::int32_t a, std::int16_t op, std::int32_t b) {
   if (a < 1 || !core::z.valid(a) || !core::z.valid(std::max(b, 0))) {
     core::msgkey.set(xeqkeys::notpossible);
     return -4;
   }
+  std::int32_t bf = 0, bl = 0;
+  const bool btext = b >= 1 && core::ISCHAR(b, bf, bl) != 0;
   // A result cell holding a number (its value no text's bounds, as ISCHAR
   // finds them): the numeric operator.
-  if (a > core::nsym && b >= 0) {
+  if (a > core::nsym && b >= 0 && !btext) {
     std::int32_t half[2];
     std::memcpy(half, core::z.data() + a, sizeof half);
     const std::int32_t n = core::nc1namen;
@@ -274,18 +312,30 @@ std::int32_t XEQBINTEXT(double& result, std::int32_t a, std::int16_t op, std::in
       return XEQBINNUM(result, core::z(a), op, core::z(b)) == 0 ? 0 : -3;
     }
   }
-  std::int32_t af = 0, al = 0, bf = 0, bl = 0;
+  std::int32_t af = 0, al = 0;
   if (core::ISCHAR(a, af, al) == 0) {
     // A number with a temporary text: no operator takes both.
     if (b < 0) {
       core::msgkey.set(xeqkeys::notpossible);
       return -2;
     }
-    return XEQBINNUM(result, core::z(a), op, core::z(b)) == 0 ? 0 : -3;
+    const double y = btext ? wordtextvalue(c1text(bf, bl), false) : core::z(b);
+    return XEQBINNUM(result, core::z(a), op, y) == 0 ? 0 : -3;
   }
-  if (b < 1 || core::ISCHAR(b, bf, bl) == 0) {
+  if (b >= 1 && !btext) {
+    const double x = wordtextvalue(c1text(af, al), true);
+    return XEQBINNUM(result, x, op, core::z(b)) == 0 ? 0 : -3;
+  }
+  if (b < 1) {
     core::msgkey.set(xeqkeys::notpossible);
     return -2;
+  }
+  // Two texts: a relation compares them, any other operator takes the
+  // numbers they hold.
+  if (looprel(static_cast<std::uint16_t>(op)) < 0) {
+    std::int32_t st = 0;
+    const double x = readnumber(c1text(af, al), st), y = readnumber(c1text(bf, bl), st);
+    return XEQBINNUM(result, x, op, y) == 0 ? 0 : -3;
   }
   return XEQBINCHAR(result, c1text(af, al), op, c1text(bf, bl)) == 0 ? 0 : -1;
 }

@@ -29,13 +29,16 @@ std::int32_t XEQ2COMPARECHAR(double& result, std::string_view a, std::int16_t re
 std::int32_t XEQBINCHAR(double& result, std::string_view a, std::int16_t rel, std::string_view b);
 
 // The statement loop's two-operand entry on symbols a and b. 0 done; -4 a
-// below 1, -2 a string with a number (both "notPossible"); -3 a numeric
-// failure; -1 a bad string relation.
+// below 1, -2 a temporary string with a number (both "notPossible"); -3 a
+// numeric failure; -1 a bad string relation. A text beside a number, and
+// two texts under an arithmetic operator, are read as numbers as the
+// evaluator reads them.
 std::int32_t XEQBINTEXT(double& result, std::int32_t a, std::int16_t op, std::int32_t b);
 inline std::int32_t XEQBIN(double& result, std::int32_t a, std::int16_t op, std::int32_t b) {
   // A number on the left (NAMTYP tells it without the text's bounds): the
   // numeric operator; anything else goes on in XEQBINTEXT.
-  if (a >= 1 && a < core::z.size() && b >= 0 && b < core::z.size() && core::NAMTYP(a, 0x49) == 0) {
+  if (a >= 1 && a < core::z.size() && b >= 0 && b < core::z.size() && core::NAMTYP(a, 0x49) == 0 &&
+      core::NAMTYP(b, 0x49) == 0) {
     const double* const cells = core::z.data();
     return XEQBINNUM(result, cells[a], op, cells[b]) == 0 ? 0 : -3;
   }

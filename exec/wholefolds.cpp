@@ -32,8 +32,10 @@ struct Level {
   std::int32_t count = 0;
   std::int32_t mark = 0;
   std::vector<double> values;
+  std::int32_t serial = 0;  // which run of a fold this is
 };
 std::vector<Level> levels;
+std::int32_t folds = 0;  // folds run so far: the serials
 
 Level* find(std::int32_t base, std::int32_t at) {
   for (Level& l : levels)
@@ -132,7 +134,8 @@ Level* running(std::int64_t size) {
                       .index = 1,
                       .count = static_cast<std::int32_t>(size),
                       .mark = core::iresult,
-                      .values = {}});
+                      .values = {},
+                      .serial = ++folds});
     l = &levels.back();
     underway = static_cast<std::int32_t>(levels.size());
   }
@@ -174,7 +177,14 @@ Step next(std::vector<double>& values) {
   if (levels.empty()) return Step::none;
   Level* l = find(core::xeqstackbase, wordpos);
   if (l == nullptr || depth() < 1) return Step::none;
-  l->values.push_back(value(entry(0)));
+  // (A text stands for the code of its character at the fold's element,
+  // its last past its end, as the evaluator folds it.)
+  if (std::int32_t f = 0, t = 0; textbounds(entry(0), f, t))
+    l->values.push_back(t < f ? 0.0
+                              : static_cast<unsigned char>(
+                                    core::c1namen(f + std::clamp(l->index, 1, t - f + 1) - 1)));
+  else
+    l->values.push_back(value(entry(0)));
   if (l->index < l->count) {
     // The next element: the argument's words run again on the stack and
     // result cells they started from.
@@ -203,6 +213,20 @@ std::int32_t runningelement() {
   if (at == 0) return 0;
   const Level* const l = find(core::xeqstackbase, at);
   return l != nullptr ? l->index : 1;
+}
+
+std::int32_t plainrun() {
+  std::int32_t from = 0;
+  const std::int32_t at = owner(wordpos, from);
+  if (at == 0) return 0;
+  const Level* const l = find(core::xeqstackbase, at);
+  if (l == nullptr) return 0;
+  // (A FUNCTION or an option statement there runs between the elements.)
+  for (std::int32_t q = from; q < at; ++q) {
+    const std::int16_t w = codeword(q);
+    if (w < 0 && (core::cwcode(w) == wfunction || core::isoptstmt(w))) return 0;
+  }
+  return l->serial;
 }
 
 void drop(std::int32_t base) {

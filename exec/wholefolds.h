@@ -56,6 +56,12 @@ bool within();
 // no fold holds the word. ICHAR of a text there reads that character.
 std::int32_t runningelement();
 
+// The run of that fold (a number no other run of a fold has) when nothing
+// but its own words runs between its elements (no FUNCTION, no option
+// statement in its argument), else 0: what its first element made of the
+// texts then stands unchanged for the next ones.
+std::int32_t plainrun();
+
 // (drop(), in exec/xeq.h, forgets those of a frame and the frames above.)
 
 }  // namespace exec::wholefold

@@ -46,7 +46,11 @@ inline WordResult fail(std::string_view key, std::int32_t subject = 1) {
   return WordResult::error;
 }
 
-inline bool issym(std::int32_t s) { return s >= 1 && s <= core::nname && core::name.valid(s); }
+// (A cell of the top block of `z`, an array's element, is no symbol even
+// where the records of temporaries reach that far.)
+inline bool issym(std::int32_t s) {
+  return s >= 1 && s <= core::nname && s < core::nztop && core::name.valid(s);
+}
 // Type bits of a symbol (0x7FF of them), 0 for anything else.
 inline int typeof_(std::int32_t s) {
   return issym(s) ? static_cast<std::uint16_t>(core::name(s).type) & 0x7FF : 0;

@@ -659,10 +659,7 @@ std::int32_t XEQ2(std::span<const std::int16_t> words, std::span<std::int32_t> o
   const auto nwords = static_cast<std::int32_t>(words.size());
   // Set-up.
   x.tmpcell0 = iresult + 1;
-  if (iresult + 64 >= nname) {
-    std::int32_t extra = 64;
-    REALLOC(4, extra);
-  }
+  if (iresult + 64 >= nname) growresultrecords(64);
   c1tmptop = textbase() + 1;
   const std::int32_t capacity =
       std::min<std::int32_t>(8 * nwords, static_cast<std::int32_t>(out.size()));

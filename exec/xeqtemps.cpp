@@ -16,7 +16,7 @@ namespace exec {
 // usual case (the cell is there already) stays a few compares.
 [[gnu::noinline]] bool growforresult(std::int32_t k) {
   std::int32_t extra = std::max(64, k - core::nname + 64);
-  if (k >= core::nname && !core::REALLOC(4, extra)) return false;
+  if (k >= core::nname && !core::growresultrecords(extra)) return false;
   // Result cells lie between the symbol cells and the top block of `z`.
   while (k >= core::nztop || !core::z.valid(k)) {
     const std::int32_t oldtop = core::nztop, oldnz = core::nz;

@@ -114,6 +114,7 @@ bool room(std::int32_t cells, std::int32_t chars) {
   std::int32_t extra = cells + 1;
   if (core::nsym + cells >= core::nztop && !core::REALLOC(3, extra)) return false;
   extra = cells + 1;
+  if (!core::symbolsfit(cells)) return false;
   if (core::nsym + cells > core::nname && !core::REALLOC(4, extra)) return false;
   extra = chars + 1;
   if (core::c1tmptop + chars >= core::c1limit && !core::REALLOC(5, extra)) return false;

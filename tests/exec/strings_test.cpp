@@ -59,10 +59,17 @@ TEST_F(Strings, StatementLoopPairs) {
   EXPECT_EQ(r, 1.0);
   EXPECT_EQ(XEQBIN(r, x, op(xop::ttimes), y), 0);
   EXPECT_EQ(r, 6.0);
+  // A text beside a number is read as the evaluator reads it: on the left
+  // its character at the pass ('a', 97), on the right the number it holds.
   core::msgkey.blank();
-  EXPECT_EQ(XEQBIN(r, s, op(xop::tlt), x), -2);
-  EXPECT_EQ(core::msgkey.trimmed(), "notPossible");
+  EXPECT_EQ(XEQBIN(r, s, op(xop::tlt), x), 0);
+  EXPECT_EQ(r, 0.0);
+  const std::int32_t n = evaltest::text("N", "5");
+  EXPECT_EQ(XEQBIN(r, y, op(xop::ttimes), n), 0);
+  EXPECT_EQ(r, 15.0);
+  EXPECT_EQ(core::msgkey.trimmed(), "");
   EXPECT_EQ(XEQBIN(r, 0, op(xop::tlt), x), -4);
+  EXPECT_EQ(core::msgkey.trimmed(), "notPossible");
 }
 
 // Mixed operands inside an expression of a scalar statement.
