@@ -39,17 +39,18 @@ namespace {
 // variables bound to elements. The entries of the call frames (below each
 // callee's base) are passed over.
 void operandsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) {
-  std::int32_t* const stack = core::adrs.data() - 1;  // stack[i] is adrs(i)
+  windowcellsfollow(oldtop, oldnz, g);
   const auto size = static_cast<std::int32_t>(core::adrs.size());
+  if (size == 0) return;  // (no run under way)
+  std::int32_t* const stack = core::adrs.data() - 1;  // stack[i] is adrs(i)
   std::int32_t top = std::min(core::xeqstackptr, size);
-  for (std::int32_t base = core::xeqstackbase;; ) {
+  for (std::int32_t base = core::xeqstackbase;;) {
     for (std::int32_t i = std::max(base, 0) + 1; i <= top; ++i)
       if (stack[i] >= oldtop && stack[i] <= oldnz) stack[i] += g;
     if (base <= framesize || base > size) break;
     top = base - framesize;
     base = stack[base - framesize + 2];
   }
-  windowcellsfollow(oldtop, oldnz, g);
 }
 [[maybe_unused]] const bool operandsfollowset = [] {
   core::topcellsmoved = operandsfollow;
