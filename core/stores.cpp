@@ -283,6 +283,7 @@ bool growc1namen(std::int32_t extra) {
   }
   if (names) symbolsdropped();
   c1limit += extra;
+  if (textsmoved != nullptr && extra != 0) textsmoved(lim, old, extra);
   setupsizec1namen = -nc1namen;
   std::int32_t code = 112;
   if (setbreakvariable) setbreakvariable(code);

@@ -80,6 +80,10 @@ inline std::uint64_t storeshuffle = 0;
 // block (the arrays) g cells higher: the executor moves the element
 // addresses its operand stack holds with them.
 inline void (*topcellsmoved)(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) = nullptr;
+// Called after a growth of `c1namen` moved the texts of positions lo..hi
+// (those of the character variables) g characters higher: the executor
+// moves the positions its temporaries and the statements under way hold.
+inline void (*textsmoved)(std::int32_t lo, std::int32_t hi, std::int32_t g) = nullptr;
 
 // Size words.
 inline std::int32_t nz = nzdefault;              // `z` is 0 to nz

@@ -594,7 +594,8 @@ WordResult listassign(std::int32_t nvalues) {
 struct Deferred {
   std::int32_t base = 0;
   std::int32_t stmt = 0;
-  std::int32_t adr = 0;  // 0: none held
+  std::int32_t sym = 0;  // the array, 0: none held (by its symbol: a function the
+                         // passes reference may grow the store and move the array)
   std::vector<double> values;
   std::vector<char> written;
 };
@@ -619,10 +620,10 @@ void storeelement(std::int32_t t, std::int64_t k, std::int64_t size, double x) {
   if (k == 1) {
     flushdeferred();
     if (size > 1 && readsitself(t) && !mentionsdollar())
-      held = {core::xeqstackbase, stmtstart, adr, std::vector<double>(static_cast<std::size_t>(size)),
+      held = {core::xeqstackbase, stmtstart, t, std::vector<double>(static_cast<std::size_t>(size)),
                   std::vector<char>(static_cast<std::size_t>(size))};
   }
-  if (held.adr == adr && held.base == core::xeqstackbase && held.stmt == stmtstart &&
+  if (held.sym == t && held.base == core::xeqstackbase && held.stmt == stmtstart &&
       k <= static_cast<std::int64_t>(held.values.size())) {
     held.values[static_cast<std::size_t>(k - 1)] = x;
     held.written[static_cast<std::size_t>(k - 1)] = 1;
@@ -895,9 +896,13 @@ namespace {
 }  // namespace
 
 void flushdeferred() {
-  if (held.adr == 0) return;
-  for (std::size_t i = 0; i < held.values.size(); ++i) {
-    const auto cell = static_cast<std::int32_t>(held.adr + static_cast<std::int64_t>(i));
+  if (held.sym == 0 || !core::name.valid(held.sym)) {
+    held = {};
+    return;
+  }
+  const std::int32_t adr = core::name(held.sym).adr;
+  for (std::size_t i = 0; i < held.values.size() && adr > 0; ++i) {
+    const auto cell = static_cast<std::int32_t>(adr + static_cast<std::int64_t>(i));
     if (held.written[i] != 0 && core::z.valid(cell)) core::z(cell) = held.values[i];
   }
   held = {};

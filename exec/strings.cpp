@@ -218,13 +218,11 @@ std::int32_t concat(std::int32_t res, Operand& x, unsigned op, Operand& y) {
   return 2;
 }
 
-}  // namespace
-
-bool growcharstore(std::int32_t extra) {
-  const std::int32_t lo = core::c1limit, hi = core::nc1namen;
-  if (!core::REALLOC(5, extra)) return false;
-  const std::int32_t delta = core::c1limit - lo;
-  if (delta == 0) return true;
+// A growth of `c1namen` moves the texts of the character variables: the
+// string descriptors and the text cells above `nsym` (temporaries, pieces a
+// statement under way took before referencing a function whose ALLOCATE or
+// long join grew the store) follow them.
+void textsfollow(std::int32_t lo, std::int32_t hi, std::int32_t delta) {
   for (std::size_t j = 1; j < descrkind.size(); ++j) {
     if (descrkind[j] != DescrKind::string) continue;
     for (auto* tab : {&tmporig, &tmpbeg, &tmpend})
@@ -241,8 +239,15 @@ bool growcharstore(std::int32_t extra) {
     if (moved(f, lo, hi) && moved(l, lo, hi))
       core::TRANSFER2I4TOR8(f + delta, l + delta, core::z(k));
   }
-  return true;
 }
+[[maybe_unused]] const bool textsfollowset = [] {
+  core::textsmoved = textsfollow;
+  return true;
+}();
+
+}  // namespace
+
+bool growcharstore(std::int32_t extra) { return core::REALLOC(5, extra); }
 
 bool charroom(std::int32_t last) {
   if (last < core::c1limit) return true;

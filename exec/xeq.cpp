@@ -33,6 +33,12 @@ namespace exec {
 
 namespace {
 
+// (Tests move the stores inside a called routine only while they are
+// small: copying large ones before every statement of a routine's long loop
+// would make the run last hours, and no statement's position goes stale by
+// that copying that a smaller store would not show.)
+bool smallstores() { return core::nz <= (1 << 14) && core::nc1namen <= (1 << 17); }
+
 // An element taken on the operand stack is the address of its cell: a
 // function referenced later in the statement may grow `z` (ALLOCATE), and
 // the addresses into the moved arrays follow them, and so do the windows'
@@ -384,9 +390,10 @@ void XEQ(std::span<const std::int16_t> code) {
   for (;;) {
     switch (at) {
       case At::head: {
-        // (Tests move the stores before every statement of the main program
-        // that no callback runs: forms then look again.)
-        if (core::storeshuffle != 0 && calldepth == 0 && core::xeqstackbase <= framesize &&
+        // (Tests move the stores before every statement, of the main program
+        // and of a called routine, that no callback runs: forms then look
+        // again.)
+        if (core::storeshuffle != 0 && (calldepth == 0 || smallstores()) &&
             (core::xeqmode & (core::runmode::callback | core::runmode::single)) == 0 &&
             core::SHUFFLESTORES())
           fast::stir();
