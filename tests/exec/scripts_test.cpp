@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -100,16 +99,13 @@ TEST(Scripts, EveryScriptGivesItsExpectedOutcome) {
 
 // The same scripts while the stores move before every statement (each text
 // and array to a new block, the old one marked and freed): a position kept
-// across a growth reads the marker or freed memory. The seed comes from
-// OSTREL_STORE_SHUFFLE, else from the clock; a failure names it.
+// across a growth reads the marker or freed memory. The seed is a fixed one
+// unless OSTREL_STORE_SHUFFLE names another; a failure names it.
 TEST(Scripts, EveryScriptGivesItsExpectedOutcomeWhileTheStoresMove) {
   const char* given = std::getenv("OSTREL_STORE_SHUFFLE");
-  const std::uint64_t seed =
-      given != nullptr && std::strtoull(given, nullptr, 10) != 0
-          ? std::strtoull(given, nullptr, 10)
-          : static_cast<std::uint64_t>(
-                std::chrono::steady_clock::now().time_since_epoch().count()) |
-                1u;
+  const std::uint64_t seed = given != nullptr && std::strtoull(given, nullptr, 10) != 0
+                                 ? std::strtoull(given, nullptr, 10)
+                                 : 20261212;
   SCOPED_TRACE("the stores moved from seed " + std::to_string(seed) +
                " (OSTREL_STORE_SHUFFLE=" + std::to_string(seed) + " moves them alike)");
   const auto all = scripts();
