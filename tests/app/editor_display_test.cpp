@@ -975,13 +975,8 @@ TEST_F(EditorDisplayTest, ClicksInADialogOrAPlotWindowLeaveTheEditorsCursorWhere
     d.focus(u.window());
     XRaiseWindow(d.display(), plot);
     XFlush(d.display());
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::kDisplayWaitSeconds);
-    while (!above(d.display(), plot, u.window())) {
-      if (std::chrono::steady_clock::now() > end)
-        DisplayUser::abandon("waited in vain for the plot window to stand above the main window");
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    d.until([&] { return above(d.display(), plot, u.window()); },
+            [] { return std::string("the plot window to stand above the main window"); });
     XWindowAttributes a{};
     if (XGetWindowAttributes(d.display(), plot, &a) == 0)
       DisplayUser::abandon("the plot window's size");
@@ -1473,25 +1468,24 @@ TEST_F(EditorDisplayTest, ATraceShowsTheLineItRunsOnItsRowAndInTheLineField) {
       });
       return rowsseen >= 2 && linesseen >= 2;
     };
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::kDisplayWaitSeconds);
-    while (!seen()) {
-      if (std::chrono::steady_clock::now() > end) {
-        std::string what;
-        for (const int r : rows) what += " row " + std::to_string(r);
-        for (const std::string& l : lines) what += " line field '" + l + "'";
-        DisplayUser::abandon("waited in vain for the trace to show two lines of its loop; seen:" +
-                             what);
-      }
-      const Picture p = u.picture();
-      const int r = u.cursorrow(p);
-      if (r != 0) {
-        rows.insert(r);
-        cells.insert(u.cursorcell(p, r));
-      }
-      lines.insert(linefield());
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // (Each look takes a picture of the rows and reads the Line field.)
+    u.user().until(
+        [&] {
+          const Picture p = u.picture();
+          const int r = u.cursorrow(p);
+          if (r != 0) {
+            rows.insert(r);
+            cells.insert(u.cursorcell(p, r));
+          }
+          lines.insert(linefield());
+          return seen();
+        },
+        [&] {
+          std::string what;
+          for (const int r : rows) what += " row " + std::to_string(r);
+          for (const std::string& l : lines) what += " line field '" + l + "'";
+          return "the trace to show two lines of its loop; seen:" + what;
+        });
     u.user().key(u.window(), {}, XK_Escape);
     u.user().quit(u.window());
   });

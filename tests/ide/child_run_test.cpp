@@ -24,13 +24,8 @@ using idetest::IdeTest;
 
 void press(int vk) { plat::inject_key_press(vk, 0); }
 
-void altr() {
-  plat::input_key(win::VK_MENU, plat::scan_code_of(win::VK_MENU), true);
-  plat::set_key_state(win::VK_MENU, true);
-  plat::inject_key_press('R', 0);
-  plat::set_key_state(win::VK_MENU, false);
-  plat::input_key(win::VK_MENU, plat::scan_code_of(win::VK_MENU), false);
-}
+// Alt+R, as the keyboard sends it.
+void altr() { idetest::presswith(win::VK_MENU, 'R'); }
 
 // A 24-bit BMP strip of three 16 x 16 images.
 std::string strip() {

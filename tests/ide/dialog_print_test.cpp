@@ -36,13 +36,8 @@ namespace fs = std::filesystem;
 constexpr int kPrintSelection = 1;
 constexpr int kPrintPicture = 5;
 
-void altr() {
-  plat::input_key(win::VK_MENU, plat::scan_code_of(win::VK_MENU), true);
-  plat::set_key_state(win::VK_MENU, true);
-  plat::inject_key_press('R', 0);
-  plat::set_key_state(win::VK_MENU, false);
-  plat::input_key(win::VK_MENU, plat::scan_code_of(win::VK_MENU), false);
-}
+// Alt+R, as the keyboard sends it.
+void altr() { idetest::presswith(win::VK_MENU, 'R'); }
 
 // File > Print with the dialog's window current, the prompt answered
 // `choice`.

@@ -48,13 +48,8 @@ void user() {
   if (id != 0) win::PostMessageA(win::GetDlgItem(w, id), win::BM_CLICK, 0, 0);
 }
 
-void altr() {
-  plat::input_key(win::VK_MENU, plat::scan_code_of(win::VK_MENU), true);
-  plat::set_key_state(win::VK_MENU, true);
-  plat::inject_key_press('R', 0);
-  plat::set_key_state(win::VK_MENU, false);
-  plat::input_key(win::VK_MENU, plat::scan_code_of(win::VK_MENU), false);
-}
+// Alt+R, as the keyboard sends it.
+void altr() { idetest::presswith(win::VK_MENU, 'R'); }
 
 TEST_F(IdeTest, AKeptLayoutRunsTheScriptAgainFromTheTableOnce) {
   testsupport::TempDir dir;

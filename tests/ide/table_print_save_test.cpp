@@ -24,13 +24,8 @@ using idetest::IdeTest;
 // The print prompt's choice that saves a table.
 constexpr int kSaveTable = 7;
 
-void altr() {
-  plat::input_key(win::VK_MENU, plat::scan_code_of(win::VK_MENU), true);
-  plat::set_key_state(win::VK_MENU, true);
-  plat::inject_key_press('R', 0);
-  plat::set_key_state(win::VK_MENU, false);
-  plat::input_key(win::VK_MENU, plat::scan_code_of(win::VK_MENU), false);
-}
+// Alt+R, as the keyboard sends it.
+void altr() { idetest::presswith(win::VK_MENU, 'R'); }
 
 // File > Print with the table's window current; its prompt answered "save
 // table", the question after it OK.

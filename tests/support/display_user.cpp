@@ -390,6 +390,11 @@ void DisplayUser::close(Window w) {
   XSync(dpy_, False);
 }
 
+void DisplayUser::until(const std::function<bool()>& done,
+                        const std::function<std::string()>& what) {
+  await(dpy_, done, what);
+}
+
 void DisplayUser::gone(Window w, const std::string& what) {
   await(
       dpy_, [&] { return !shown(w); },

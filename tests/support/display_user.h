@@ -86,6 +86,10 @@ class DisplayUser {
   void close(Window w);
   // Waits until the window is gone (destroyed or hidden).
   void gone(Window w, const std::string& what);
+  // Waits, bounded, until `done` holds (looked at again whenever the
+  // display's connection has something, or every few milliseconds); `what`
+  // says what it waited for when it gives up.
+  void until(const std::function<bool()>& done, const std::function<std::string()>& what);
   // Ends the program as a user does, with Alt+F4 on its main window, and
   // waits until the window is gone.
   void quit(Window main);
