@@ -80,6 +80,72 @@ TEST_F(ProgramOnADisplay, WriteToTheTitleBarRenamesTheWindowsOnTheDisplay) {
   EXPECT_EQ(finish(), 0) << err;
 }
 
+// Pieces longer than the free part of the character store, written to the
+// title bar of a script window and then to the status bar: each write grows
+// the store (BIG leaves too little room for the first, the second is longer
+// than the room the first made) and runs again, and the display shows the
+// piece itself, not the bytes left where it lay before the texts moved.
+// The status bar shows the first 256 characters: its picture must be the
+// one a short piece of the same characters gives, written once the store
+// has room, and differ from that of a text of 's' (so the pictures compared
+// hold the bar's text). The script waits at a READ after each write, so
+// that the run's end does not speak over the bar before its picture.
+TEST_F(ProgramOnADisplay, LongPiecesReachTheTitleBarAndTheStatusBarWhole) {
+  write_file(dir.file("b.ost"),
+             "CHARACTER BIG*33000, T*4000, U*20000, S*4000\r\n"
+             "DO K = 1, 20000\r\n"
+             "  IF (K <= 4000) T(K:K) = CHAR(65 + MOD(K, 26))\r\n"
+             "  IF (K <= 4000) S(K:K) = 's'\r\n"
+             "  U(K:K) = CHAR(97 + MOD(K, 26))\r\n"
+             "ENDDO\r\n"
+             "WINDOW(WINdowhandle=H, Width=-300, Height=-200, TItle='first')\r\n"
+             "WRITE(TitleBar, WINdowhandle=H) T(2:4000)\r\n"
+             "WRITE(StatusBar) U(2:20000)\r\n"
+             "READ(WINdowhandle=H, Recrow=1, Column=1) X\r\n"
+             "WRITE(StatusBar) U(2:257)\r\n"
+             "WRITE(TitleBar, WINdowhandle=H) 'short'\r\n"
+             "READ(WINdowhandle=H, Recrow=1, Column=1) X\r\n"
+             "WRITE(StatusBar) S(1:256)\r\n"
+             "WRITE(TitleBar, WINdowhandle=H) 'sss'\r\n"
+             "READ(WINdowhandle=H, Recrow=1, Column=1) X\r\nEND\r\n");
+  std::string piece;
+  for (int k = 2; k <= 4000; ++k) piece += static_cast<char>('A' + k % 26);
+  start("b.ost");
+  std::string title;
+  // The bottom quarter of the main window at each READ: the status bar,
+  // and above it no line of the short script.
+  std::vector<testsupport::Picture> bars;
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "b.ost");
+    const Window child =
+        u.window([](const std::string& t) { return t != "first" && t.rfind("b.ost", 0) != 0; },
+                 "the script window renamed by the long piece");
+    title = u.title(child);
+    for (const char* next : {"short", "sss", ""}) {
+      u.ready(main);
+      testsupport::Picture p = testsupport::picture(u.display(), main);
+      const int above = p.height * 3 / 4;
+      p.px.erase(p.px.begin(), p.px.begin() + static_cast<std::ptrdiff_t>(p.width * above));
+      p.height -= above;
+      bars.push_back(std::move(p));
+      u.key(main, {}, XK_Return, false);
+      if (*next != '\0') u.window(next);
+    }
+    u.ready(main);
+    u.focus(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  const auto differs = std::mismatch(title.begin(), title.end(), piece.begin(), piece.end());
+  EXPECT_TRUE(title == piece) << "the title has " << title.size()
+                              << " characters, the first wrong one at "
+                              << differs.first - title.begin();
+  ASSERT_EQ(bars.size(), 3u);
+  EXPECT_TRUE(bars[0] == bars[1]) << "the status bar does not show the long piece";
+  EXPECT_FALSE(bars[2] == bars[1]) << "the pictures compared do not show the status bar's text";
+}
+
 // A click in a plot window while the script runs calls the routine that
 // AXIS named with MouSeCall: the run, busy in its loop, sees the routine's
 // answer and ends.
