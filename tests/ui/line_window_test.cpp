@@ -302,8 +302,9 @@ TEST_F(LineWindow, MouseVariablesBoundToElementsFollowTheirArraysWhenTheStoreGro
   clickphase = 0;
   inputstep = exec::PANLIOSTEP;
   exec::PANLIOSTEP = clickaftergrowth;
-  // (The waiting loop runs on the general path: a click that comes while a
-  // loop runs on the fast path waits for the loop's end.)
+  // (The waiting loop runs on the general path, whose loop test runs this
+  // input step after every statement: the second click comes while the
+  // loop waits for it, not after the loop has run to its end.)
   exec::fast::enabled = false;
   const std::string out = runopen(
       declare +
