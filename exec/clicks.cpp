@@ -79,6 +79,12 @@ void REQUESTCLICK() {
   if (main != nullptr) toolkit::POST_COMMAND(clickcommand, &main);
 }
 
+void clickcellsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) {
+  for (Click& c : waiting)
+    for (std::int32_t& cell : c.cells)
+      if (cell >= oldtop && cell <= oldnz) cell += g;
+}
+
 void reset_clicks() {
   waiting.clear();
   runningroutine = 0;

@@ -48,6 +48,11 @@ void CLICKSLEFT();
 // Posts the request for the next click's handler to the main window.
 void REQUESTCLICK();
 
+// The top block of the number store moved by g (cells oldtop to oldnz):
+// the cells of the clicks that wait, elements of arrays among them, move
+// with it.
+void clickcellsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g);
+
 // True while a click waits: the statement loop looks after each statement
 // whether it can be served.
 inline bool clickswait = false;

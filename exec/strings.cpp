@@ -11,6 +11,7 @@
 #include "core/runwords.h"
 #include "core/stores.h"
 #include "core/symbols.h"
+#include "exec/growthfollow.h"
 #include "exec/heldtexts.h"
 #include "exec/operands.h"
 #include "exec/operators.h"
@@ -221,7 +222,8 @@ std::int32_t concat(std::int32_t res, Operand& x, unsigned op, Operand& y) {
 // A growth of `c1namen` moves the texts of the character variables: the
 // string descriptors and the text cells above `nsym` (temporaries, pieces a
 // statement under way took before referencing a function whose ALLOCATE or
-// long join grew the store) follow them.
+// long join grew the store) follow them, and so do the holders above that
+// keep a position in them.
 void textsfollow(std::int32_t lo, std::int32_t hi, std::int32_t delta) {
   for (std::size_t j = 1; j < descrkind.size(); ++j) {
     if (descrkind[j] != DescrKind::string) continue;
@@ -239,6 +241,7 @@ void textsfollow(std::int32_t lo, std::int32_t hi, std::int32_t delta) {
     if (moved(f, lo, hi) && moved(l, lo, hi))
       core::TRANSFER2I4TOR8(f + delta, l + delta, core::z(k));
   }
+  variabletextsfollow(lo, hi, delta);
 }
 [[maybe_unused]] const bool textsfollowset = [] {
   core::textsmoved = textsfollow;

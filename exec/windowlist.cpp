@@ -111,6 +111,12 @@ void windowcellsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) 
                                &r->handlevar, &r->rowvar, &r->colvar, &r->chgvar, &r->x0var,
                                &r->y0var})
       if (*cell >= oldtop && *cell <= oldnz) *cell += g;
+  // (The mouse button's variable is kept negated while the mouse is not
+  // reported.)
+  for (wdwrec* r = wdwhead; r != nullptr; r = r->next) {
+    const std::int32_t cell = r->mousemode < 0 ? -r->mousemode : r->mousemode;
+    if (cell >= oldtop && cell <= oldnz) r->mousemode += r->mousemode < 0 ? -g : g;
+  }
 }
 
 void setwindowvar(std::int32_t cell, double value) {

@@ -20,6 +20,7 @@
 #include "exec/clicks.h"
 #include "exec/control.h"
 #include "exec/fastpath.h"
+#include "exec/growthfollow.h"
 #include "exec/operands.h"
 #include "exec/optforms.h"
 #include "exec/postfix.h"
@@ -42,10 +43,11 @@ bool smallstores() { return core::nz <= (1 << 14) && core::nc1namen <= (1 << 17)
 // An element taken on the operand stack is the address of its cell: a
 // function referenced later in the statement may grow `z` (ALLOCATE), and
 // the addresses into the moved arrays follow them, and so do the windows'
-// variables bound to elements. The entries of the call frames (below each
-// callee's base) are passed over.
+// variables, the waiting clicks and the holders above that are bound to
+// elements. The entries of the call frames (below each callee's base) are
+// passed over.
 void operandsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) {
-  windowcellsfollow(oldtop, oldnz, g);
+  topcellsfollow(oldtop, oldnz, g);
   const auto size = static_cast<std::int32_t>(core::adrs.size());
   if (size == 0) return;  // (no run under way)
   std::int32_t* const stack = core::adrs.data() - 1;  // stack[i] is adrs(i)

@@ -5,6 +5,7 @@
 #include "core/runwords.h"
 #include "core/shoplists.h"
 #include "exec/builtins.h"
+#include "exec/growthfollow.h"
 #include "exec/headless_run.h"
 #include "exec/optdispatch.h"
 #include "exec/tablecells.h"
@@ -84,6 +85,7 @@ void install_builtins() {
   exec::readtableelement = READTABLEELEMENT;
   exec::writetableelement = WRITETABLEELEMENT;
   exec::tablecolumn = tablecolumn;
+  exec::growthfollowers.filetexts = coltablesfollow;
 }
 
 }  // namespace io

@@ -286,6 +286,20 @@ void FMTADRAZ(std::int32_t unit, std::int32_t column, std::int32_t& first, std::
   last = c.last;
 }
 
+void coltablesfollow(std::int32_t lo, std::int32_t hi, std::int32_t g) {
+  for (std::int32_t u = plat::unit_script_first; u <= plat::unit_script_last; ++u) {
+    RwFile& r = rwfiles(u);
+    if (!r.coltable) continue;
+    for (ColDef& c : r.coltable->columns.raw()) {
+      // (first is kept as -(position + 1) for a descriptor "N...".)
+      const std::int32_t first = c.first < 0 ? -1 - c.first : c.first;
+      if (first < lo || first > hi) continue;
+      c.first += c.first < 0 ? -g : g;
+      c.last += g;
+    }
+  }
+}
+
 std::string columnformat(std::int32_t unit, std::int32_t column) {
   if (column <= 0) return "A";
   if (!isscriptunit(unit) || !rwfiles(unit).coltable) return {};

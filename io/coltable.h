@@ -42,6 +42,11 @@ void FMTADRAZ(std::int32_t unit, std::int32_t column, std::int32_t& first, std::
 // The descriptor text itself; "A" for column 0.
 std::string columnformat(std::int32_t unit, std::int32_t column);
 
+// The texts of the character variables moved g characters higher
+// (positions lo to hi): the descriptors of the column tables made from a
+// Format variable's text follow them.
+void coltablesfollow(std::int32_t lo, std::int32_t hi, std::int32_t g);
+
 // Width and kind of a column: width its fixed width (the record length
 // for a separated column and for column 0), kind the place of its
 // descriptor's first letter in "UNFfEeIiBbOoZz" (0: text). A column the

@@ -5,6 +5,7 @@
 
 #include "core/kompil.h"
 #include "exec/builtins.h"
+#include "exec/growthfollow.h"
 #include "exec/optdispatch.h"
 #include "io/lineindex.h"
 #include "io/rwfiles.h"
@@ -53,6 +54,7 @@ void install_builtins() {
   core::solverun = SOLVERUN;
   core::oderun = ODERUN;
   sortlineindex = sortlines;
+  exec::growthfollowers.numericcells = numericcellsfollow;
 }
 
 void reset_numeric() {

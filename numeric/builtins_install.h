@@ -3,6 +3,8 @@
 // program starts; calling it again does no harm.
 #pragma once
 
+#include <cstdint>
+
 namespace numeric {
 
 void install_builtins();
@@ -11,5 +13,10 @@ void install_builtins();
 // run) to the next: the root threshold, SOLVE's state and DIFFEQ's
 // integration.
 void reset_numeric();
+
+// The top block of the number store moved by g (cells oldtop to oldnz):
+// the unknowns and standard deviations of a SOLVE under way and DIFFEQ's
+// itrOK variable, when they are elements of arrays, move with it.
+void numericcellsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g);
 
 }  // namespace numeric

@@ -339,11 +339,11 @@ void secondpass(const std::vector<Option>& opts, std::int32_t& mouse, bool& cros
       axisstate.mouse(k).call = static_cast<std::int16_t>(text ? o.v : 0);
       mouse = text && static_cast<unsigned char>(core::c1namen(first)) > ' ' ? 1 : 0;
     } else if (o.kw == kw("MouSeX") || o.kw == kw("MouSeY")) {
-      const auto v = static_cast<std::int16_t>(std::clamp(o.v, 0, 32767));
+      const std::int32_t v = std::max(o.v, 0);
       (o.kw == kw("MouSeX") ? axisstate.mouse(k).x : axisstate.mouse(k).y) = v;
       mouse = 1;
     } else if (o.kw == kw("MouSeAxis")) {
-      axisstate.mouse(k).axis = static_cast<std::int16_t>(std::clamp(o.v, 0, 32767));
+      axisstate.mouse(k).axis = std::max(o.v, 0);
     } else if (o.kw == kw("MouSeButton")) {
       if (exec::wdwcur != nullptr) exec::wdwcur->mousemode = std::max(o.v, 0);
     } else if (o.kw == kw("Cursor")) {

@@ -1,11 +1,13 @@
 #include "plot/builtins_install.h"
 
 #include "core/shoplists.h"
+#include "exec/growthfollow.h"
 #include "exec/optdispatch.h"
 #include "exec/postfix.h"
 #include "exec/windowless.h"
 #include "plot/axisstatement.h"
 #include "plot/line.h"
+#include "plot/plotstate.h"
 #include "plot/printjob.h"
 
 namespace plot {
@@ -16,6 +18,7 @@ void install_builtins() {
   exec::linelive = linelive;
   exec::CALLBACKLINE = CALLBACKLINE;
   exec::endprintjob = endopenjob;
+  exec::growthfollowers.plotcells = plotcellsfollow;
 }
 
 }  // namespace plot

@@ -54,10 +54,12 @@ struct Frame {
   std::int32_t width = 0, height = 0, left = 0, bottom = 0;
 };
 
-// The symbols a mouse report writes into: the MouSeCall routine, the
-// MouSeX, MouSeY and MouSeAxis variables (0: not bound).
+// What a mouse report writes into: the symbol of the MouSeCall routine's
+// name, the value cells of the MouSeX, MouSeY and MouSeAxis variables
+// (elements of arrays among them; 0: not bound).
 struct MouseBindings {
-  std::int16_t call = 0, x = 0, y = 0, axis = 0;
+  std::int16_t call = 0;
+  std::int32_t x = 0, y = 0, axis = 0;
 };
 
 struct AxisState {
@@ -126,5 +128,10 @@ inline plat::Store0<Curve> curvestate = initialcurvestate();
 
 // Both blocks back to their start values. For tests.
 void reset_plotstate();
+
+// The top block of the number store moved by g (cells oldtop to oldnz):
+// the mouse variables of the axes and the X and Y cells of a running
+// function plot that are elements of arrays move with it.
+void plotcellsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g);
 
 }  // namespace plot

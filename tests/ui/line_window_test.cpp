@@ -15,6 +15,7 @@
 #include "core/runwords.h"
 #include "core/symbols.h"
 #include "exec/builtins.h"
+#include "exec/fastpath.h"
 #include "exec/postfix.h"
 #include "ide/idewords.h"
 #include "platform/backend.h"
@@ -262,6 +263,62 @@ TEST_F(LineWindow, EachPressAndReleaseRunsTheMouseRoutineOnceWithItsOwnValues) {
     EXPECT_NE(out.find("AT=(2,2,5,5,8,8,0,0)"), std::string::npos) << out;
   }
   displaced = false;
+}
+
+// A click on the plot, then another once the routine has run for both
+// events of the first (the first run grew the store of numbers).
+int clickphase = 0;
+double routineruns() {
+  std::int32_t k = 0;
+  return core::FINDSN("N", k, 0x400) ? core::z(k) : 0.0;
+}
+void clickaftergrowth() {
+  const win::HWND h = plot::axisstate.mousewindow(1);
+  bool now = false;
+  if (h != nullptr && clickphase == 0) {
+    clickat = axispixel::pixel(1, 2, 20);
+    now = true;
+    clickphase = 1;
+  } else if (h != nullptr && clickphase == 1 && routineruns() >= 2.0) {
+    clickat = axispixel::pixel(1, 8, 20);
+    now = true;
+    clickphase = 2;
+  }
+  clickandstep(h, now);
+}
+
+// The mouse variables bound to elements of arrays follow the arrays when
+// the routine's first run grows the store of numbers: the release that
+// waited meanwhile and the next click after the growth set the elements,
+// not the cells the arrays left (another array's, once the store grows
+// again).
+TEST_F(LineWindow, MouseVariablesBoundToElementsFollowTheirArraysWhenTheStoreGrows) {
+  const std::string declare = "DIMENSION SEEN(8), AT(8), MB(2), MX(2), MY(2), SENT(3), W(1)\n";
+  const std::string axis =
+      "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
+      "MouSeX=MX(2), MouSeY=MY(2), MouSeButton=MB(2), MouSeCall='CLICKED')\n";
+  ASSERT_NE(runopen(declare + window + axis + "END\n").find("stop=-1"), std::string::npos);
+  plot::axisstate.mousewindow(1) = nullptr;
+  clickphase = 0;
+  inputstep = exec::PANLIOSTEP;
+  exec::PANLIOSTEP = clickaftergrowth;
+  // (The waiting loop runs on the general path, whose loop test runs this
+  // input step after every statement: the second click comes while the
+  // loop waits for it, not after the loop has run to its end.)
+  exec::fast::enabled = false;
+  const std::string out = runopen(
+      declare +
+      "GOTO 10\nSUBROUTINE CLICKED\nN = N + 1\nSEEN(N) = MB(2)\nAT(N) = INT(MX(2) + 0.5)\n"
+      "IF (N == 1) ALLOCATE(W, 300000)\nEND\n10 N = 0\nSEEN = 0\nAT = 0\nSENT = 7\n" +
+      window + axis + "K = 0\n20 K = K + 1\nIF ((N < 4) * (K < 200000)) GOTO 20\nALLOCATE(W, 1)\nEND\n");
+  exec::fast::enabled = true;
+  exec::PANLIOSTEP = inputstep;
+  ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
+  EXPECT_EQ(clickphase, 2) << "the second click never came";
+  // Press 1 and release 4 of each click, at x = 2 and 8.
+  EXPECT_NE(out.find("SEEN=(1,4,1,4,0,0,0,0)"), std::string::npos) << out;
+  EXPECT_NE(out.find("AT=(2,2,8,8,0,0,0,0)"), std::string::npos) << out;
+  EXPECT_NE(out.find("SENT=(7,7,7)"), std::string::npos) << out;
 }
 
 }  // namespace
