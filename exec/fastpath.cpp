@@ -1856,7 +1856,7 @@ template <bool inchain>
                  leanref(f.start + s.index, s.sym, args, base + s.depth, firsttemp + s.first, given,
                          forms, modecmd, undo.data(), nundo, last, v, e) &&
                  !textlike(v) && plat::fpu_peek_status() == 0;
-          if (good) cells[3] = cells[4] = cells[5] = cells[6] = 1.0;
+          if (good) cells[3] = cells[4] = 1.0;  // (the return gives $1 and $2 back)
           plannable = plannable && refs < maxleanrefs && e.m >= 0;
           ++refs;
         }
@@ -1892,7 +1892,7 @@ template <bool inchain>
       for (std::int32_t i = 0; i < e.m; ++i)
         cells[e.formal[static_cast<std::size_t>(i)]] = bound[k][static_cast<std::size_t>(i)];
     }
-    cells[3] = cells[4] = cells[5] = cells[6] = 1.0;
+    cells[3] = cells[4] = 1.0;
   } else if (plannable && kinds == kindcount && leanplannable(f, found.data(), refs)) {
     f.leanrefs.assign(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(refs));
     f.leanplan = callepoch;
