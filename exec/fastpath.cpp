@@ -1133,8 +1133,8 @@ struct Words {
   double* const cells = z.data();
   const auto zsize = static_cast<std::int32_t>(z.size());
   std::array<double, maxformals> kept;
-  const double dollar = cells[1], first = cells[5], second = cells[6];
-  cells[1] = cells[5] = cells[6] = 1.0;
+  const double dollar = cells[1];
+  cells[1] = 1.0;
   for (std::int32_t i = 0; i < m; ++i) {
     const std::int32_t formal = f.formals[static_cast<std::size_t>(i)];
     const std::int32_t a = pushed[static_cast<std::size_t>(i) + 1];
@@ -1151,8 +1151,6 @@ struct Words {
     for (std::int32_t i = m - 1; i >= 0; --i)
       cells[f.formals[static_cast<std::size_t>(i)]] = kept[static_cast<std::size_t>(i)];
     cells[1] = dollar;
-    cells[5] = first;
-    cells[6] = second;
     plat::fpu_clear();  // (the assignment's failure, raised again by the general path)
     return notrun;
   }
@@ -1201,7 +1199,7 @@ struct Words {
     wordprologue(end.start);
     jumpedflag = 0;
   } else {
-    cells[1] = cells[5] = cells[6] = 1.0;
+    cells[1] = 1.0;
   }
   eventlabel = 0;
   const std::int32_t zlast = zsize - 1;
@@ -1490,7 +1488,7 @@ inline void chainhead(const Form& f, Words& w) {
   w.c1tmp = textbase();
   core::keyrec[0] = 0;
   core::keystate[1] = 0;
-  z.data()[1] = z.data()[5] = z.data()[6] = 1.0;
+  z.data()[1] = 1.0;
 }
 
 // The steps of the statement of form f from step `from` on, its stack the
@@ -1858,7 +1856,7 @@ template <bool inchain>
                  leanref(f.start + s.index, s.sym, args, base + s.depth, firsttemp + s.first, given,
                          forms, modecmd, undo.data(), nundo, last, v, e) &&
                  !textlike(v) && plat::fpu_peek_status() == 0;
-          if (good) cells[3] = cells[4] = 1.0;  // (the return gives $1 and $2 back)
+          if (good) cells[3] = cells[4] = cells[5] = cells[6] = 1.0;
           plannable = plannable && refs < maxleanrefs && e.m >= 0;
           ++refs;
         }
@@ -1894,7 +1892,7 @@ template <bool inchain>
       for (std::int32_t i = 0; i < e.m; ++i)
         cells[e.formal[static_cast<std::size_t>(i)]] = bound[k][static_cast<std::size_t>(i)];
     }
-    cells[3] = cells[4] = 1.0;
+    cells[3] = cells[4] = cells[5] = cells[6] = 1.0;
   } else if (plannable && kinds == kindcount && leanplannable(f, found.data(), refs)) {
     f.leanrefs.assign(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(refs));
     f.leanplan = callepoch;
@@ -2423,7 +2421,7 @@ inline void owed(const RunStep& s, Words& w, std::int32_t ft, std::int32_t base,
   const auto firststeps = [&] {
     core::keyrec[0] = 0;
     core::keystate[1] = 0;
-    cells[1] = cells[5] = cells[6] = 1.0;
+    cells[1] = 1.0;
     freshtemp(ft);
   };
   // The words kept in locals, written.
@@ -2486,8 +2484,8 @@ inline void owed(const RunStep& s, Words& w, std::int32_t ft, std::int32_t base,
         // as the call's words leave it.
         const std::int32_t m = s->m;
         std::array<double, maxformals> kept;
-        const double dollar = cells[1], first = cells[5], second = cells[6];
-        cells[1] = cells[5] = cells[6] = 1.0;
+        const double dollar = cells[1];
+        cells[1] = 1.0;
         for (std::int32_t i = 0; i < m; ++i) {
           const auto k = static_cast<std::size_t>(i);
           kept[k] = cells[s->to[k]];
@@ -2502,8 +2500,6 @@ inline void owed(const RunStep& s, Words& w, std::int32_t ft, std::int32_t base,
           for (std::int32_t i = m - 1; i >= 0; --i)
             cells[s->to[static_cast<std::size_t>(i)]] = kept[static_cast<std::size_t>(i)];
           cells[1] = dollar;
-          cells[5] = first;
-          cells[6] = second;
           plat::fpu_clear();  // (the assignment's failure, raised again by the general path)
           goto given;
         }
@@ -2524,7 +2520,7 @@ inline void owed(const RunStep& s, Words& w, std::int32_t ft, std::int32_t base,
         cells[s->target] = r.value;
         stack[s->inner + 1] = ft + 1;
         // The END: its first steps, then the return.
-        cells[1] = cells[5] = cells[6] = 1.0;
+        cells[1] = 1.0;
         eventlabel = 0;
         copycells(cells, s->givento.data(), s->givenfrom.data(), s->given);
         sub = s->sub;
@@ -2714,7 +2710,7 @@ chaincall(Form& f, std::int32_t& line, Words& w, ChainFrame& fr, bool& running, 
   w.stmtflags = 0;
   core::keyrec[0] = 0;
   core::keystate[1] = 0;
-  cells[1] = cells[5] = cells[6] = 1.0;
+  cells[1] = 1.0;
   freshtemp(fr.ft);
   stack[b + 1] = w.top;
   stoppedflag = 0;
@@ -2816,7 +2812,7 @@ enum class Jumped : std::uint8_t { no, on, away };
   w.c1tmp = c1;
   core::keyrec[0] = 0;
   core::keystate[1] = 0;
-  cells[1] = cells[5] = cells[6] = 1.0;
+  cells[1] = 1.0;
   freshtemp(ft);
   cells[ft] = r;
   freshtemp(ft + 1);
@@ -3217,7 +3213,7 @@ template <bool calls, bool transfers = false>
     w.c1tmp = c1;
     core::keyrec[0] = 0;
     core::keystate[1] = 0;
-    cells[1] = cells[5] = cells[6] = 1.0;
+    cells[1] = 1.0;
     w.iresult = ft;
     w.stmtflags = 0;
   };
@@ -3387,7 +3383,7 @@ template <bool calls, bool transfers = false>
         exprlast = nullptr;
         core::keyrec[0] = 0;
         core::keystate[1] = 0;
-        cells[1] = cells[5] = cells[6] = 1.0;
+        cells[1] = 1.0;
         looplast = &f;
         w.jumped = 0;
         break;
