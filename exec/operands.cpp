@@ -652,7 +652,9 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       s.ndescrstart = xeqexpr.ndescr;
       s.tmptopstart = tmporig[0];
       s.opening = ++openings;
-      if (core::nsym >= 6) {
+      // (A level's first element; a third or fourth level leaves the
+      // elements of the two around it as they are.)
+      if (core::nsym >= 6 && L <= 2) {
         if (L == 1) core::z(5) = 1.0;
         core::z(6) = 1.0;
       }
