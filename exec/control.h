@@ -158,29 +158,39 @@ void dropcalls();
 // function values) must find both unchanged. Calls are not re-entrant, so
 // one place per function symbol suffices.
 // The error label of the caller's statement (`nomsg`, set by its ERror
-// option) is kept the same way: the function's statements clear it.
+// option) is kept the same way: the function's statements clear it. So
+// are the element counters `$1` and `$2` of the folds the reference stands
+// in (SUM(Z + F(1) + $1)): the function's statements set them to 1.
 struct DollarKept {
   double dollar = 1.0;
+  double first = 1.0, second = 1.0;
   bool rerun = false;
   std::int32_t label = 0;
 };
 inline std::vector<DollarKept> dollarkept;
 
-// Keeps the caller's `$` and rerun mark for the reference of function S
-// that starts now, and clears the mark for the function's statements (the
-// return gives both back, givedollar()).
+// Keeps the caller's `$`, element counters and rerun mark for the
+// reference of function S that starts now, and clears the mark for the
+// function's statements (the return gives them back, givedollar()).
 inline void keepdollar(std::int32_t S, double dollar) {
   const auto k = static_cast<std::size_t>(S);
   if (dollarkept.size() <= k) dollarkept.resize(k + 1);
-  dollarkept[k] = {dollar, rerunflag, core::nomsg};
+  const bool counters = core::z.size() > 6;
+  dollarkept[k] = {dollar, counters ? core::z.data()[5] : 1.0, counters ? core::z.data()[6] : 1.0,
+                   rerunflag, core::nomsg};
   rerunflag = false;
 }
 
-// Back from function S: its caller's `$` (into cells[1]) and rerun mark.
+// Back from function S: its caller's `$` (into cells[1]), element counters
+// and rerun mark.
 inline void givedollar(std::int32_t S, double* cells) {
   const auto k = static_cast<std::size_t>(S);
   if (k < dollarkept.size()) {
     cells[1] = dollarkept[k].dollar;
+    if (core::z.size() > 6) {
+      cells[5] = dollarkept[k].first;
+      cells[6] = dollarkept[k].second;
+    }
     rerunflag = dollarkept[k].rerun;
     core::nomsg = dollarkept[k].label;
   }

@@ -232,8 +232,9 @@ template <bool chained>
   std::memcpy(fields + sizeof(std::int16_t), &noreturn, sizeof noreturn);
   std::memcpy(fields + 2 * sizeof(std::int16_t), &modecmd, sizeof modecmd);
   std::memcpy(fields + 3 * sizeof(std::int16_t), &count, sizeof count);
-  // The function's statement (`$` comes back with the return).
-  cells[3] = cells[4] = cells[5] = cells[6] = 1.0;
+  // The function's statement (`$`, `$1` and `$2` come back with the
+  // return).
+  cells[3] = cells[4] = 1.0;
   cells[S + 1] = b.v;
   if (onstack) {
     stack[ptr + framesize + 1] = calleefirst + 1;

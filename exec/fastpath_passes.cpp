@@ -102,8 +102,7 @@ void passcells(const Prog& g) {
   z[1] = r;
   z[3] = t.rows == 1 ? 1.0 : (r - 1) / cols + 1;
   z[4] = t.rows == 1 ? r : (r - 1) % cols + 1;
-  z[5] = g.corner ? z[3] : 1.0;
-  z[6] = g.corner ? z[4] : 1.0;
+  z[5] = z[6] = 1.0;  // (no fold runs at the statement's end)
 }
 
 }  // namespace exec::fast

@@ -347,9 +347,7 @@ struct Maker {
           const std::int32_t s = slot(v, true);
           if (s < 0) return false;
           if (g.passes && i + 1 < total && (code(i + 1) == 5003 || code(i + 1) == 5019)) {
-            // The element the pass stands at (on the read side it sets the
-            // corner cells too).
-            if (code(i + 1) == 5019) g.corner = true;
+            // The element the pass stands at.
             step(P::pelem, 0, s);
             push(E::num);
             ++i;

@@ -543,11 +543,9 @@ std::int32_t marker(Eval& e, std::int32_t p) {
         pop(e, base);
         return push(e, newcell(0.0)) ? 0 : 2002;
       }
-      if (w == 5019 && core::nsym >= 6) {
-        core::z(1) = e.pass;
-        core::z(5) = core::z(3);
-        core::z(6) = core::z(4);
-      }
+      // ($1 and $2 count the elements of the folds around, not the pass:
+      // they stay as the folds set them.)
+      if (w == 5019 && core::nsym >= 6) core::z(1) = e.pass;
       top(e) += el;
       e.isbase[sz(e.sp)] = 3;  // a whole array's element, as an option value the array
       return 0;
@@ -654,7 +652,9 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       s.ndescrstart = xeqexpr.ndescr;
       s.tmptopstart = tmporig[0];
       s.opening = ++openings;
-      if (core::nsym >= 6) {
+      // (A level's first element; a third or fourth level leaves the
+      // elements of the two around it as they are.)
+      if (core::nsym >= 6 && L <= 2) {
         if (L == 1) core::z(5) = 1.0;
         core::z(6) = 1.0;
       }

@@ -33,6 +33,7 @@ struct Level {
   std::int32_t mark = 0;
   std::vector<double> values;
   std::int32_t serial = 0;  // which run of a fold this is
+  std::int32_t depth = 1;   // 1 outermost: its element counter is $1, the next's $2
 };
 std::vector<Level> levels;
 std::int32_t folds = 0;  // folds run so far: the serials
@@ -43,12 +44,13 @@ Level* find(std::int32_t base, std::int32_t at) {
   return nullptr;
 }
 
-// The fold of one argument that the vectorisation word at p belongs to in
-// the statement in hand: the innermost whose argument's words hold it
-// (`from` its argument's first word), 0 for none. The words are followed
-// as the loop runs them, each operand keeping the word where its own words
-// begin; a word whose effect on the stack is not that plain ends the look.
-std::int32_t owner(std::int32_t p, std::int32_t& from) {
+// Follows the words of the statement in hand as the loop runs them, each
+// operand keeping the word where its own words begin, and hands each fold
+// of one argument it meets (its argument's first word, its own word) to
+// `found` until that answers true; a word whose effect on the stack is not
+// that plain ends the look.
+template <class Found>
+void scanfolds(Found&& found) {
   static std::vector<std::int32_t> starts;
   starts.clear();
   for (std::int32_t q = stmtstart; q < stmtend; ++q) {
@@ -106,10 +108,7 @@ std::int32_t owner(std::int32_t p, std::int32_t& from) {
       }
       taken = static_cast<std::size_t>(entries - 1);
     } else if (std::int32_t nargs = 0; core::isbuiltinword(u)) {
-      if (foldbuiltin(w, nargs) && nargs == 1 && !starts.empty() && q > p && starts.back() <= p) {
-        from = starts.back();
-        return q;
-      }
+      if (foldbuiltin(w, nargs) && nargs == 1 && !starts.empty() && found(starts.back(), q)) return;
       taken = static_cast<std::size_t>(builtinextra(w));
     } else {
       break;
@@ -117,7 +116,37 @@ std::int32_t owner(std::int32_t p, std::int32_t& from) {
     if (starts.size() < taken + 1) break;
     starts.resize(starts.size() - taken);
   }
-  return 0;
+}
+
+// The fold of one argument that the vectorisation word at p belongs to in
+// the statement in hand: the innermost whose argument's words hold it
+// (`from` its argument's first word), 0 for none.
+std::int32_t owner(std::int32_t p, std::int32_t& from) {
+  std::int32_t at = 0;
+  scanfolds([&](std::int32_t f, std::int32_t q) {
+    if (q <= p || f > p) return false;
+    from = f;
+    at = q;
+    return true;
+  });
+  return at;
+}
+
+// How deep the fold whose word is at `at` lies among the folds of one
+// argument of its statement: 1 when no other one's argument holds it.
+std::int32_t depthof(std::int32_t at) {
+  std::int32_t depth = 1;
+  scanfolds([&](std::int32_t f, std::int32_t q) {
+    if (f <= at && at < q) ++depth;
+    return false;
+  });
+  return depth;
+}
+
+// The element counter ($1, $2) of a fold at `depth`, for a fold at
+// element `index`.
+void counter(std::int32_t depth, std::int32_t index) {
+  if (depth <= 2 && core::nsym >= 6 && core::z.valid(4 + depth)) core::z(4 + depth) = index;
 }
 
 // The fold that the word at `wordpos` runs for, started with `size`
@@ -135,8 +164,10 @@ Level* running(std::int64_t size) {
                       .count = static_cast<std::int32_t>(size),
                       .mark = core::iresult,
                       .values = {},
-                      .serial = ++folds});
+                      .serial = ++folds,
+                      .depth = depthof(at)});
     l = &levels.back();
+    counter(l->depth, 1);
     underway = static_cast<std::int32_t>(levels.size());
   }
   return l;
@@ -189,6 +220,7 @@ Step next(std::vector<double>& values) {
     // The next element: the argument's words run again on the stack and
     // result cells they started from.
     ++l->index;
+    counter(l->depth, l->index);
     --core::xeqstackptr;
     core::iresult = l->mark;
     newtemprecord(l->mark);
@@ -196,6 +228,7 @@ Step next(std::vector<double>& values) {
     return Step::again;
   }
   values = std::move(l->values);
+  counter(l->depth, 1);
   levels.erase(levels.begin() + (l - levels.data()));
   underway = static_cast<std::int32_t>(levels.size());
   return Step::done;
@@ -231,7 +264,12 @@ std::int32_t plainrun() {
 
 void drop(std::int32_t base) {
   if (levels.empty()) return;
-  std::erase_if(levels, [base](const Level& l) { return l.base >= base; });
+  // (A fold left before its end leaves its element counter as no fold runs.)
+  std::erase_if(levels, [base](const Level& l) {
+    if (l.base < base) return false;
+    counter(l.depth, 1);
+    return true;
+  });
   underway = static_cast<std::int32_t>(levels.size());
 }
 

@@ -10,7 +10,9 @@
 // (SUM(Y(2:3)) + F(0)) runs so too, one element of the range each time,
 // and the fold ends with the range's last element. A fold inside such an argument runs
 // so within each element of the fold around it; the statement's other
-// arrays still take the element of its pass.
+// arrays still take the element of its pass. `$1` holds the element the
+// outermost such fold of the statement is at, `$2` that of a fold inside
+// it (both 1 again when their fold ends), as the evaluator's do.
 //
 // Which fold an array's vectorisation word belongs to is read from the
 // statement's words where they run: the innermost fold of one argument
