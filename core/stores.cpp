@@ -11,6 +11,7 @@
 #include "core/runwords.h"
 #include "core/symbols.h"
 #include "core/symbols_index.h"
+#include "platform/fpu.h"
 #include "platform/memory_room.h"
 #include "platform/win_wave.h"
 
@@ -333,18 +334,72 @@ bool REALLOC(std::int32_t kind, std::int32_t& extra) {
   }
 }
 
+namespace {
+
+// The seed's next numbers (splitmix64), from the start when the seed changed.
+std::uint64_t shufflenext() {
+  static std::uint64_t seed = 0, state = 0;
+  if (seed != storeshuffle) seed = state = storeshuffle;
+  std::uint64_t x = (state += 0x9E3779B97F4A7C15ull);
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// The short answer given for each store and not yet followed by its growth
+// (0: none), and the short answers since the start of the main program's
+// statement.
+std::int32_t shortowed[6] = {};
+std::int32_t shortgiven = 0;
+constexpr std::uint32_t shortkinds = 1u << 5;
+
+}  // namespace
+
+void SHUFFLEROOMS(bool main, bool allowed) {
+  std::fill(std::begin(shortowed), std::end(shortowed), 0);
+  if (main) shortgiven = 0;
+  const bool may = storeshuffle != 0 && allowed && hwaveout == 0 && shortgiven < shortroomcap;
+  shortrooms = may ? shortkinds : 0;
+}
+
+std::int32_t drawshortroom(std::int32_t kind) {
+  if (kind < 0 || kind > 5 || (shortrooms & (1u << kind)) == 0 || storeshuffle == 0) return 0;
+  std::int32_t& owed = shortowed[kind];
+  // (Not while a failed calculation waits for the statement: a shortage
+  // there runs the statement again without it.)
+  if (owed == 0 && (plat::fpu_raised() != 0 || xeqstop != 0)) return 0;
+  if (owed == 0) {
+    // (One request in four: a statement's later requests get their turn.)
+    const std::uint64_t r = shufflenext();
+    if (r % 4 != 0) return 0;
+    owed = 1 + static_cast<std::int32_t>(r >> 8 & 255);
+  }
+  return owed;
+}
+
+bool SHUFFLEGROW(std::int32_t kind, std::int32_t extra) {
+  const auto key = msgkey;
+  const std::int32_t stop = xeqstop, status = istat;
+  const bool grown = REALLOC(kind, extra);
+  if (!grown) {
+    msgkey = key;
+    xeqstop = stop;
+    istat = status;
+  }
+  // Given and taken: no more for this store in this statement run.
+  if (kind >= 0 && kind <= 5) {
+    shortowed[kind] = 0;
+    shortrooms &= ~(1u << kind);
+  }
+  // (Past the cap no statement takes one until the main program's next.)
+  if (++shortgiven >= shortroomcap) shortrooms = 0;
+  return grown;
+}
+
 bool SHUFFLESTORES() {
   // (A sound that plays stops when the stores move: they stay while it plays.)
   if (storeshuffle == 0 || c1namen.size() == 0 || z.size() == 0 || hwaveout != 0) return false;
-  // The seed's next numbers (splitmix64).
-  static std::uint64_t seed = 0, state = 0;
-  if (seed != storeshuffle) seed = state = storeshuffle;
-  const auto next = [] {
-    std::uint64_t x = (state += 0x9E3779B97F4A7C15ull);
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-  };
+  const auto next = shufflenext;
   // (A store at its limit stays: the run goes on as without the moving.)
   const auto key = msgkey;
   const std::int32_t stop = xeqstop, status = istat;
@@ -436,6 +491,9 @@ void reset_stores() {
   nxeqused = nusechain = nadrslow = 0;
   xeqstackbase = xeqstackptr = 0;
   istat = 0;
+  shortrooms = 0;
+  std::fill(std::begin(shortowed), std::end(shortowed), 0);
+  shortgiven = 0;
   nedlines = 0;
   setupsizez = setupsizec1namen = 0;
   hwaveout = 0;

@@ -393,10 +393,15 @@ void XEQ(std::span<const std::int16_t> code) {
         // (Tests move the stores before every statement, of the main program
         // and of a called routine, that no callback runs: forms then look
         // again.)
-        if (core::storeshuffle != 0 && (calldepth == 0 || smallstores()) &&
-            (core::xeqmode & (core::runmode::callback | core::runmode::single)) == 0 &&
-            core::SHUFFLESTORES())
-          fast::stir();
+        if (core::storeshuffle != 0) {
+          const bool moves =
+              (calldepth == 0 || smallstores()) &&
+              (core::xeqmode & (core::runmode::callback | core::runmode::single)) == 0;
+          if (moves && core::SHUFFLESTORES()) fast::stir();
+          // (And once inside the statement, as a shortage of room moves
+          // them; not again when it runs again after that.)
+          if (!resumed) core::SHUFFLEROOMS(calldepth == 0, moves);
+        }
         // (A statement back from its CALL or XEQ runs its loop end alone.)
         const bool whole = calltail != core::xeqline;
         byform =
