@@ -351,13 +351,19 @@ std::uint64_t shufflenext() {
 // statement.
 std::int32_t shortowed[6] = {};
 std::int32_t shortgiven = 0;
+// A short answer grew a store since the start of the main program's
+// statement: the stores then stay until its next statement.
+bool shortmoved = false;
 constexpr std::uint32_t shortkinds = 1u << 5;
 
 }  // namespace
 
 void SHUFFLEROOMS(bool main, bool allowed) {
   std::fill(std::begin(shortowed), std::end(shortowed), 0);
-  if (main) shortgiven = 0;
+  if (main) {
+    shortgiven = 0;
+    shortmoved = false;
+  }
   const bool may = storeshuffle != 0 && allowed && hwaveout == 0 && shortgiven < shortroomcap;
   shortrooms = may ? shortkinds : 0;
 }
@@ -381,6 +387,7 @@ bool SHUFFLEGROW(std::int32_t kind, std::int32_t extra) {
   const auto key = msgkey;
   const std::int32_t stop = xeqstop, status = istat;
   const bool grown = REALLOC(kind, extra);
+  if (grown) shortmoved = true;
   if (!grown) {
     msgkey = key;
     xeqstop = stop;
@@ -399,6 +406,9 @@ bool SHUFFLEGROW(std::int32_t kind, std::int32_t extra) {
 bool SHUFFLESTORES() {
   // (A sound that plays stops when the stores move: they stay while it plays.)
   if (storeshuffle == 0 || c1namen.size() == 0 || z.size() == 0 || hwaveout != 0) return false;
+  // (Not after a statement's own growth: what follows must find the stores
+  // where that growth put them, without the forms made anew here.)
+  if (shortmoved) return false;
   const auto next = shufflenext;
   // (A store at its limit stays: the run goes on as without the moving.)
   const auto key = msgkey;
@@ -494,6 +504,7 @@ void reset_stores() {
   shortrooms = 0;
   std::fill(std::begin(shortowed), std::end(shortowed), 0);
   shortgiven = 0;
+  shortmoved = false;
   nedlines = 0;
   setupsizez = setupsizec1namen = 0;
   hwaveout = 0;
