@@ -145,9 +145,9 @@ bool SHUFFLESTORES();
 
 // The character store also moves inside a statement while `storeshuffle`
 // is set, on the road a real shortage takes: at a statement's start the
-// executor calls SHUFFLEROOMS, and then a request for room (a temporary
-// text, the work area of READ and WRITE) that would fit may be answered as
-// short (SHORTROOM), so that the store grows and the statement runs again.
+// executor calls SHUFFLEROOMS, and then a request for room (the work area
+// of READ and WRITE) that would fit may be answered as short (SHORTROOM),
+// so that the store grows and the statement runs again.
 // At most one such growth per statement run, and at most `shortroomcap`
 // from the start of a statement of the main program on (its reruns and the
 // statements of the routines it calls included), so that every statement

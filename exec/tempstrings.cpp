@@ -23,11 +23,6 @@ std::int32_t MAKETEMPSTRING(std::int32_t cell, std::int32_t length, std::int32_t
     xeqstop = stops::grown;
     return tempgrown;
   }
-  // (Tests move the store here as a shortage does.)
-  if (const std::int32_t extra = SHORTROOM(5); extra != 0 && SHUFFLEGROW(5, extra)) {
-    xeqstop = stops::grown;
-    return tempgrown;
-  }
   const std::int32_t first = tmptop();
   tmpsym(j) = cell;
   tmporig(j) = first;
