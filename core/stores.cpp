@@ -245,6 +245,11 @@ bool growname(std::int32_t extra, std::int32_t limit) {
   return true;
 }
 
+// The last position of the character store that a request for room was
+// told is there since the store last grew: a request up to it cannot find
+// a shortage, as the room it asks for was made already.
+std::int64_t roompromised = 0;
+
 bool growc1namen(std::int32_t extra) {
   const std::int32_t old = nc1namen;
   const long long want = static_cast<long long>(old) + extra;
@@ -284,6 +289,7 @@ bool growc1namen(std::int32_t extra) {
   }
   if (names) symbolsdropped();
   c1limit += extra;
+  roompromised = 0;
   if (textsmoved != nullptr && extra != 0) textsmoved(lim, old, extra);
   setupsizec1namen = -nc1namen;
   std::int32_t code = 112;
@@ -351,9 +357,13 @@ std::uint64_t shufflenext() {
 // statement.
 std::int32_t shortowed[6] = {};
 std::int32_t shortgiven = 0;
-// A short answer grew a store since the start of the main program's
-// statement: the stores then stay until its next statement.
-bool shortmoved = false;
+// Statements of the main program whose start still finds the stores kept
+// where a short answer's growth put them: 2 after such a growth, so that
+// the statement in hand and the next one, with the routines they call,
+// find the stores there (and the forms made before it are not made anew).
+std::int32_t shortmoved = 0;
+// The room asked for by the request answered short (its last position).
+std::int64_t shortlast = 0;
 constexpr std::uint32_t shortkinds = 1u << 5;
 
 }  // namespace
@@ -362,14 +372,21 @@ void SHUFFLEROOMS(bool main, bool allowed) {
   std::fill(std::begin(shortowed), std::end(shortowed), 0);
   if (main) {
     shortgiven = 0;
-    shortmoved = false;
+    if (shortmoved > 0) --shortmoved;
   }
   const bool may = storeshuffle != 0 && allowed && hwaveout == 0 && shortgiven < shortroomcap;
   shortrooms = may ? shortkinds : 0;
 }
 
-std::int32_t drawshortroom(std::int32_t kind) {
-  if (kind < 0 || kind > 5 || (shortrooms & (1u << kind)) == 0 || storeshuffle == 0) return 0;
+std::int32_t drawshortroom(std::int32_t kind, std::int64_t last) {
+  if (kind < 0 || kind > 5 || storeshuffle == 0) return 0;
+  // (A request within room that an earlier one made finds it there.)
+  if (kind == 5) {
+    if (last <= roompromised && shortowed[kind] == 0) return 0;
+    roompromised = std::max(roompromised, last);
+    shortlast = roompromised;
+  }
+  if ((shortrooms & (1u << kind)) == 0) return 0;
   std::int32_t& owed = shortowed[kind];
   // (Not while a failed calculation waits for the statement: a shortage
   // there runs the statement again without it.)
@@ -387,7 +404,9 @@ bool SHUFFLEGROW(std::int32_t kind, std::int32_t extra) {
   const auto key = msgkey;
   const std::int32_t stop = xeqstop, status = istat;
   const bool grown = REALLOC(kind, extra);
-  if (grown) shortmoved = true;
+  if (grown) shortmoved = 2;
+  // (The request's room is there now, as after a growth for a shortage.)
+  if (kind == 5) roompromised = shortlast;
   if (!grown) {
     msgkey = key;
     xeqstop = stop;
@@ -408,7 +427,7 @@ bool SHUFFLESTORES() {
   if (storeshuffle == 0 || c1namen.size() == 0 || z.size() == 0 || hwaveout != 0) return false;
   // (Not after a statement's own growth: what follows must find the stores
   // where that growth put them, without the forms made anew here.)
-  if (shortmoved) return false;
+  if (shortmoved > 0) return false;
   const auto next = shufflenext;
   // (A store at its limit stays: the run goes on as without the moving.)
   const auto key = msgkey;
@@ -504,7 +523,8 @@ void reset_stores() {
   shortrooms = 0;
   std::fill(std::begin(shortowed), std::end(shortowed), 0);
   shortgiven = 0;
-  shortmoved = false;
+  shortmoved = 0;
+  roompromised = 0;
   nedlines = 0;
   setupsizez = setupsizec1namen = 0;
   hwaveout = 0;
