@@ -11,6 +11,7 @@
 #include "core/runwords.h"
 #include "core/symbols.h"
 #include "core/symbols_index.h"
+#include "platform/fpu.h"
 #include "platform/memory_room.h"
 #include "platform/win_wave.h"
 
@@ -244,6 +245,11 @@ bool growname(std::int32_t extra, std::int32_t limit) {
   return true;
 }
 
+// The last position of the character store that a request for room was
+// told is there since the store last grew: a request up to it cannot find
+// a shortage, as the room it asks for was made already.
+std::int64_t roompromised = 0;
+
 bool growc1namen(std::int32_t extra) {
   const std::int32_t old = nc1namen;
   const long long want = static_cast<long long>(old) + extra;
@@ -283,6 +289,7 @@ bool growc1namen(std::int32_t extra) {
   }
   if (names) symbolsdropped();
   c1limit += extra;
+  roompromised = 0;
   if (textsmoved != nullptr && extra != 0) textsmoved(lim, old, extra);
   setupsizec1namen = -nc1namen;
   std::int32_t code = 112;
@@ -333,18 +340,95 @@ bool REALLOC(std::int32_t kind, std::int32_t& extra) {
   }
 }
 
+namespace {
+
+// The seed's next numbers (splitmix64), from the start when the seed changed.
+std::uint64_t shufflenext() {
+  static std::uint64_t seed = 0, state = 0;
+  if (seed != storeshuffle) seed = state = storeshuffle;
+  std::uint64_t x = (state += 0x9E3779B97F4A7C15ull);
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// The short answer given for each store and not yet followed by its growth
+// (0: none), and the short answers since the start of the main program's
+// statement.
+std::int32_t shortowed[6] = {};
+std::int32_t shortgiven = 0;
+// Statements of the main program whose start still finds the stores kept
+// where a short answer's growth put them: 2 after such a growth, so that
+// the statement in hand and the next one, with the routines they call,
+// find the stores there (and the forms made before it are not made anew).
+std::int32_t shortmoved = 0;
+// The room asked for by the request answered short (its last position).
+std::int64_t shortlast = 0;
+constexpr std::uint32_t shortkinds = 1u << 5;
+
+}  // namespace
+
+void SHUFFLEROOMS(bool main, bool allowed) {
+  std::fill(std::begin(shortowed), std::end(shortowed), 0);
+  if (main) {
+    shortgiven = 0;
+    if (shortmoved > 0) --shortmoved;
+  }
+  const bool may = storeshuffle != 0 && allowed && hwaveout == 0 && shortgiven < shortroomcap;
+  shortrooms = may ? shortkinds : 0;
+}
+
+std::int32_t drawshortroom(std::int32_t kind, std::int64_t last) {
+  if (kind < 0 || kind > 5 || storeshuffle == 0) return 0;
+  // (A request within room that an earlier one made finds it there.)
+  if (kind == 5) {
+    if (last <= roompromised && shortowed[kind] == 0) return 0;
+    roompromised = std::max(roompromised, last);
+    shortlast = roompromised;
+  }
+  if ((shortrooms & (1u << kind)) == 0) return 0;
+  std::int32_t& owed = shortowed[kind];
+  // (Not while a failed calculation waits for the statement: a shortage
+  // there runs the statement again without it.)
+  if (owed == 0 && (plat::fpu_raised() != 0 || xeqstop != 0)) return 0;
+  if (owed == 0) {
+    // (One request in four: a statement's later requests get their turn.)
+    const std::uint64_t r = shufflenext();
+    if (r % 4 != 0) return 0;
+    owed = 1 + static_cast<std::int32_t>(r >> 8 & 255);
+  }
+  return owed;
+}
+
+bool SHUFFLEGROW(std::int32_t kind, std::int32_t extra) {
+  const auto key = msgkey;
+  const std::int32_t stop = xeqstop, status = istat;
+  const bool grown = REALLOC(kind, extra);
+  if (grown) shortmoved = 2;
+  // (The request's room is there now, as after a growth for a shortage.)
+  if (kind == 5) roompromised = shortlast;
+  if (!grown) {
+    msgkey = key;
+    xeqstop = stop;
+    istat = status;
+  }
+  // Given and taken: no more for this store in this statement run.
+  if (kind >= 0 && kind <= 5) {
+    shortowed[kind] = 0;
+    shortrooms &= ~(1u << kind);
+  }
+  // (Past the cap no statement takes one until the main program's next.)
+  if (++shortgiven >= shortroomcap) shortrooms = 0;
+  return grown;
+}
+
 bool SHUFFLESTORES() {
   // (A sound that plays stops when the stores move: they stay while it plays.)
   if (storeshuffle == 0 || c1namen.size() == 0 || z.size() == 0 || hwaveout != 0) return false;
-  // The seed's next numbers (splitmix64).
-  static std::uint64_t seed = 0, state = 0;
-  if (seed != storeshuffle) seed = state = storeshuffle;
-  const auto next = [] {
-    std::uint64_t x = (state += 0x9E3779B97F4A7C15ull);
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-  };
+  // (Not after a statement's own growth: what follows must find the stores
+  // where that growth put them, without the forms made anew here.)
+  if (shortmoved > 0) return false;
+  const auto next = shufflenext;
   // (A store at its limit stays: the run goes on as without the moving.)
   const auto key = msgkey;
   const std::int32_t stop = xeqstop, status = istat;
@@ -436,6 +520,11 @@ void reset_stores() {
   nxeqused = nusechain = nadrslow = 0;
   xeqstackbase = xeqstackptr = 0;
   istat = 0;
+  shortrooms = 0;
+  std::fill(std::begin(shortowed), std::end(shortowed), 0);
+  shortgiven = 0;
+  shortmoved = 0;
+  roompromised = 0;
   nedlines = 0;
   setupsizez = setupsizec1namen = 0;
   hwaveout = 0;

@@ -143,6 +143,40 @@ bool REALLOC(std::int32_t kind, std::int32_t& extra);
 // them; true when they moved. Without it nothing changes.
 bool SHUFFLESTORES();
 
+// The character store also moves inside a statement while `storeshuffle`
+// is set, on the road a real shortage takes: at a statement's start the
+// executor calls SHUFFLEROOMS, and then a request for room (a temporary
+// text, the work area of READ and WRITE) that would fit may be answered as
+// short (SHORTROOM), so that the store grows as it grows for a shortage
+// there, and the statement goes on or runs again as it then does.
+// At most one such growth per statement run, and at most `shortroomcap`
+// from the start of a statement of the main program on (its reruns and the
+// statements of the routines it calls included), so that every statement
+// completes.
+inline constexpr std::int32_t shortroomcap = 8;
+// The stores (REALLOC's kinds, as bits 1 << kind) for which the statement
+// under way may still take a short answer (0: none; never set without
+// `storeshuffle`). Only the character store's (kind 5) are given.
+inline std::uint32_t shortrooms = 0;
+// At the start of a statement that is not a rerun: main is true for one of
+// the main program; allowed is false where the stores must stay (then no
+// short answer comes until the next start).
+void SHUFFLEROOMS(bool main, bool allowed);
+// 0: answer the request for room in store kind up to its position last
+// as it stands. Otherwise answer it as short and grow the store by this
+// many elements with SHUFFLEGROW; once given, the same answer comes until
+// then. (None for a request within the room an earlier request of the
+// character store was given since it grew, which no shortage can meet; none
+// while a failed calculation waits for the statement.)
+std::int32_t drawshortroom(std::int32_t kind, std::int64_t last);
+inline std::int32_t SHORTROOM(std::int32_t kind, std::int64_t last) {
+  return storeshuffle == 0 ? 0 : drawshortroom(kind, last);
+}
+// Grows a store (REALLOC's kinds) for a short answer; where it cannot, the
+// run goes on as if the room had been there: false, and the message key,
+// the stop word and the status stay as they were.
+bool SHUFFLEGROW(std::int32_t kind, std::int32_t extra);
+
 // Grows `name` by extra records for temporaries, up to nresultlimit; false
 // as REALLOC's growth is.
 bool growresultrecords(std::int32_t extra);

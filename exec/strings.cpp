@@ -253,7 +253,12 @@ void textsfollow(std::int32_t lo, std::int32_t hi, std::int32_t delta) {
 bool growcharstore(std::int32_t extra) { return core::REALLOC(5, extra); }
 
 bool charroom(std::int32_t last) {
-  if (last < core::c1limit) return true;
+  if (last < core::c1limit) {
+    // (Tests move the store here as a shortage does.)
+    if (const std::int32_t extra = core::SHORTROOM(5, last); extra != 0)
+      core::SHUFFLEGROW(5, extra);
+    return true;
+  }
   const std::int32_t shortfall = last - core::c1limit + 1;
   if (growcharstore(std::max(8000, shortfall + shortfall / 4 + 1)) && last < core::c1limit)
     return true;

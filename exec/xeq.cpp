@@ -394,11 +394,15 @@ void XEQ(std::span<const std::int16_t> code) {
       case At::head: {
         // (Tests move the stores before every statement, of the main program
         // and of a called routine, that no callback runs: forms then look
-        // again.)
-        if (core::storeshuffle != 0 && (calldepth == 0 || smallstores()) &&
-            (core::xeqmode & (core::runmode::callback | core::runmode::single)) == 0 &&
-            core::SHUFFLESTORES())
-          fast::stir();
+        // again. Not before a statement runs again or goes on: what moved
+        // the stores inside it must be followed without that help. And once
+        // inside the statement, as a shortage of room moves them.)
+        if (core::storeshuffle != 0 && !resumed) {
+          const bool moves =
+              (core::xeqmode & (core::runmode::callback | core::runmode::single)) == 0;
+          if (moves && (calldepth == 0 || smallstores()) && core::SHUFFLESTORES()) fast::stir();
+          core::SHUFFLEROOMS(calldepth == 0, moves);
+        }
         // (A statement back from its CALL or XEQ runs its loop end alone.)
         const bool whole = calltail != core::xeqline;
         byform =

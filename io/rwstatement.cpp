@@ -203,7 +203,11 @@ std::int64_t roomneeded(const Rw& rw, bool reads, std::int32_t recl = -1) {
 // characters; false when it cannot grow (the run then stops).
 bool room(std::int64_t need) {
   const std::int64_t have = rwworklength();
-  if (have >= need) return true;
+  if (have >= need) {
+    // (Tests move the store here as a shortage does.)
+    core::SHUFFLEGROW(5, core::SHORTROOM(5, rwworkfirst() + need - 1));
+    return true;
+  }
   std::int32_t extra =
       static_cast<std::int32_t>(std::min<std::int64_t>(need - have + 4999, 1 << 30));
   return core::REALLOC(5, extra) && rwworklength() >= need;
@@ -913,7 +917,8 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
   const bool transfers = rw.unit != 0 && (items > 0 || search || exec::noptions == 1);
   const bool reads = transfers && !rw.write && !isstream(rw.mode);
   findformat(rw);
-  if (!rw.hastext && rwworklength() < roomneeded(rw, reads)) {
+  if (!rw.hastext && (rwworklength() < roomneeded(rw, reads) ||
+                      core::SHORTROOM(5, rwworkfirst() + roomneeded(rw, reads) - 1) != 0)) {
     // The store grows and the statement runs again: the texts of the
     // variables have moved, and the pieces, the format and the other texts
     // the statement's operands name are found anew only by running it again.
@@ -1261,7 +1266,9 @@ exec::XferRun rwprogramrun(std::int32_t line) {
     elements = p.found.elements;
   }
   const std::int32_t recl = !reads ? -1 : stands ? p.found.recl : readlength(rw);
-  if (!stands && rwworklength() < roomneeded(rw, reads, recl)) return XferRun::declined;
+  if (!stands && (rwworklength() < roomneeded(rw, reads, recl) ||
+                  core::SHORTROOM(5, rwworkfirst() + roomneeded(rw, reads, recl) - 1) != 0))
+    return XferRun::declined;
   if (p.steady && !stands) {
     // (Found once for the runs after, while it stands.)
     RwProgram::Found& f = p.found;

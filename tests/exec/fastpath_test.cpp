@@ -388,7 +388,12 @@ std::string fastfault(const Pair& p) {
                     : "the fast run crashed (status " + std::to_string(p.status) + ")\n";
   if (p.fast == timedout) return "the fast run did not end before the break key\n";
   if (sanitizerreport(p, true)) return "a sanitizer report on the fast path\n";
-  if (p.general != p.fast) return "the runs differ:\n" + difference(p.general, p.fast);
+  // (While the stores move inside statements, the two paths ask for room
+  // at other moments and leave their texts and arrays at other places: then
+  // what the scripts leave is compared, not where.)
+  const bool same =
+      core::storeshuffle != 0 ? outcomepart(p.general) == outcomepart(p.fast) : p.general == p.fast;
+  if (!same) return "the runs differ:\n" + difference(p.general, p.fast);
   return {};
 }
 
