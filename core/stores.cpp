@@ -11,7 +11,6 @@
 #include "core/runwords.h"
 #include "core/symbols.h"
 #include "core/symbols_index.h"
-#include "platform/fpu.h"
 #include "platform/memory_room.h"
 #include "platform/win_wave.h"
 
@@ -388,9 +387,10 @@ std::int32_t drawshortroom(std::int32_t kind, std::int64_t last) {
   }
   if ((shortrooms & (1u << kind)) == 0) return 0;
   std::int32_t& owed = shortowed[kind];
-  // (Not while a failed calculation waits for the statement: a shortage
-  // there runs the statement again without it.)
-  if (owed == 0 && (plat::fpu_raised() != 0 || xeqstop != 0)) return 0;
+  // (Not once the statement's stop word is set: it stops, or runs again,
+  // already. A failed calculation still pending, a loop end's, is no bar:
+  // the run again reports it.)
+  if (owed == 0 && xeqstop != 0) return 0;
   if (owed == 0) {
     // (One request in four: a statement's later requests get their turn.)
     const std::uint64_t r = shufflenext();

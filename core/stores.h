@@ -167,7 +167,7 @@ void SHUFFLEROOMS(bool main, bool allowed);
 // many elements with SHUFFLEGROW; once given, the same answer comes until
 // then. (None for a request within the room an earlier request of the
 // character store was given since it grew, which no shortage can meet; none
-// while a failed calculation waits for the statement.)
+// once the statement's stop word is set.)
 std::int32_t drawshortroom(std::int32_t kind, std::int64_t last);
 inline std::int32_t SHORTROOM(std::int32_t kind, std::int64_t last) {
   return storeshuffle == 0 ? 0 : drawshortroom(kind, last);

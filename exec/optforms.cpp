@@ -308,7 +308,10 @@ std::int32_t replayend(const Form& f, XferRun xr, std::int32_t stacktop, std::in
   using core::iresult;
   xferdone = xr == XferRun::done;
   core::xeqstackptr = stacktop;
-  if (core::xeqstop == stops::grown) {
+  // (A statement that grew a store runs again: the floating-point status,
+  // a failed calculation a loop end left pending among it, stays for that
+  // run to report once.)
+  if (core::xeqstop == stops::grown || core::xeqstop == stops::retry) {
     iresult = iresult0;
     return 0;
   }

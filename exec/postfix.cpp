@@ -1232,7 +1232,12 @@ std::int32_t XEQ3(std::span<std::int16_t> words, std::int32_t& nwords,
   if (e.hasassign && !e.stored && !e.falsecond && core::xeqstop == 0 && core::idecmd <= 0)
     return finish(failure(e, 3028, e.n));
   finalresult(e);
-  if (const int fp = core::FPUERROR(-1); fp != 0) return finish(failure(e, 3300 + fp, e.n));
+  // (A statement that grew a store runs again: the floating-point status,
+  // a failed calculation a loop end left pending among it, stays for that
+  // run to report once.)
+  if (core::xeqstop != core::stops::retry) {
+    if (const int fp = core::FPUERROR(-1); fp != 0) return finish(failure(e, 3300 + fp, e.n));
+  }
   if (e.optstmt > 0) return finish(xeqoptbase + e.optstmt);
   return finish(0);
 }
