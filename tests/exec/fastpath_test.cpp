@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -1300,7 +1301,10 @@ std::vector<std::pair<std::string, std::string>> composefindings(const compose::
 // failing one, and a count of the failures by kind.
 void composeseeds(const std::vector<std::uint32_t>& seeds,
                   compose::Script (*generate)(std::uint32_t) = compose::generate) {
-  const long limit = mutants::envnum("OSTREL_FUZZ_COMPOSE_MS", 4000);
+  // (Moving the stores at every statement copies them each time: such a
+  // run takes its time, and gets a later break key.)
+  const long limit =
+      mutants::envnum("OSTREL_FUZZ_COMPOSE_MS", 4000) * (core::storeshuffle != 0 ? 8 : 1);
   const std::uint32_t shown = mutants::envnum("OSTREL_FUZZ_COMPOSE_SHOW", 3);
   std::vector<compose::Script> all;
   std::vector<std::string> texts;
@@ -1422,13 +1426,13 @@ TEST(FastPath, ComposedFilePiecesComeBackWholeOnBothPaths) {
                filepieces::generate);
 }
 
-// The same scripts while the stores move before every statement of the
-// main program (core::storeshuffle: each text and array to a new block, the
-// old one marked and freed), so that a place kept across a growth shows at
-// every length, not only where a transfer happens to grow the store. The
+// Runs the generators' scripts while the stores move before the statements
+// and inside them (core::storeshuffle: each text and array to a new block,
+// the old one marked and freed), so that a place kept across a growth shows
+// at every length, not only where a statement happens to grow a store. The
 // moving's seed is OSTREL_STORE_SHUFFLE's (113 when not given); a failure
 // names it.
-TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
+void whilestoresmove(const std::function<void()>& run) {
   const std::uint64_t given = std::strtoull(
       std::getenv("OSTREL_STORE_SHUFFLE") != nullptr ? std::getenv("OSTREL_STORE_SHUFFLE") : "",
       nullptr, 10);
@@ -1437,9 +1441,26 @@ TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
                " (OSTREL_STORE_SHUFFLE=" + std::to_string(seed) + " moves them alike)");
   const std::uint64_t before = core::storeshuffle;
   core::storeshuffle = seed;
-  composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(40, 300)),
-               filepieces::generate);
+  run();
   core::storeshuffle = before;
+}
+
+TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
+  whilestoresmove([] {
+    composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(40, 300)),
+                 filepieces::generate);
+  });
+}
+
+// The other generators' first scripts, the same, while the stores move.
+TEST(FastPath, ComposedScriptsOfEveryKindAgreeWhileTheStoresMove) {
+  whilestoresmove([] {
+    composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(40, 150)));
+    composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(15, 60)),
+                 shapes::textfolds);
+    composeseeds(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(60, 200)),
+                 shapes::generate);
+  });
 }
 
 // The first seeds that failed, each for the fault it found: a fold over an
