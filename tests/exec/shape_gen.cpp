@@ -166,7 +166,8 @@ class Gen {
         rng10(seed ^ 0x5eedau),
         rng11(seed ^ 0x5eedbu),
         rng12(seed ^ 0x5eedcu),
-        rng13(seed ^ 0x5eeddu) {
+        rng13(seed ^ 0x5eeddu),
+        rng14(seed ^ 0x5eedeu) {
     out.seed = seed;
   }
   Script make(bool textsonly = false);
@@ -204,6 +205,9 @@ class Gen {
   std::mt19937 rng12;
   // (And the texts such folds read whole, from a thirteenth.)
   std::mt19937 rng13;
+  // (And folds of lists with texts, of comparisons and of texts beside
+  // arrays of 1 to 100,000 elements, from a fourteenth.)
+  std::mt19937 rng14;
   std::mt19937* draw = &rng;
   Script out;
   int n = 4;  // the length of every array
@@ -364,6 +368,7 @@ class Gen {
   // make texts: pieces, CHAR, TRIM of T, S or a long text U<i>, folds in
   // folds; on the expression path and beside a FUNCTION.
   std::string textfold(int i);
+  std::string textlist(int i);
 };
 
 // ---------------------------------------------------------------------------
@@ -2855,6 +2860,168 @@ std::string Gen::textfold(int i) {
   return kind;
 }
 
+// A fold of a list that holds a text (its characters' codes are among the
+// values), of a comparison at every element, or of a text beside an array
+// (the character at the fold's element, its last past its end) or alone
+// (its codes), a piece of T read either way or of a long text read
+// backwards; over arrays of 1 to 100,000 elements, alone or beside a
+// FUNCTION (word by word).
+std::string Gen::textlist(int i) {
+  // (The longest only now and then: the snippet may stand in a loop.)
+  const int m = chance(3) ? any(std::vector<int>{30000, 100000})
+                          : any(std::vector<int>{1, 2, 7, 31, 100, 1000});
+  const std::string w = tail(i, "WL"), u = tail(i, "UL"), g = tail(i, "G"), v = tail(i, "V") + "L";
+  const int wa = 1 + pick(11), wb = 3 + pick(9);
+  std::vector<double> wv;
+  for (int j = 1; j <= m; ++j)
+    wv.push_back(static_cast<double>((static_cast<long long>(j) * wa) % wb - 3));
+  dims.push_back(w + "(" + std::to_string(m) + ")");
+  put("DO JL = 1, " + std::to_string(m));
+  put("  " + w + "(JL) = MOD(JL * " + std::to_string(wa) + ", " + std::to_string(wb) + ") - 3");
+  put("ENDDO");
+  const std::string& t = texts.at("T");
+  const std::string& st = texts.at("S");
+  auto codes = [](const std::string& x) {
+    std::vector<double> c;
+    for (const char ch : x) c.push_back(static_cast<unsigned char>(ch));
+    return c;
+  };
+  // A piece of T inside its letters, read backwards now and then.
+  auto piece = [&](std::string& shown) {
+    int a = 1 + pick(letters), b = 1 + pick(letters);
+    if (chance(50) != (a > b)) std::swap(a, b);
+    shown = "T(" + std::to_string(a) + ":" + std::to_string(b) + ")";
+    std::string p;
+    for (int k = a;; k += a <= b ? 1 : -1) {
+      p += t[static_cast<std::size_t>(k - 1)];
+      if (k == b) break;
+    }
+    return p;
+  };
+  auto at = [](const std::string& x, int k) {
+    return static_cast<double>(
+        static_cast<unsigned char>(x[static_cast<std::size_t>(std::min<int>(k, x.size()) - 1)]));
+  };
+  std::string kind, core;
+  double value = 0;
+  const std::string f3 = any(std::vector<std::string>{"SUM", "MAX", "MIN"});
+  const std::string f5 = any(std::vector<std::string>{"SUM", "MAX", "MIN", "MAXLOC", "MINLOC"});
+  switch (pick(6)) {
+    case 0: {
+      // A list: the array (or a range of it), a text, a number.
+      std::string shown;
+      std::vector<double> vals;
+      std::string arr = w;
+      if (m >= 2 && chance(40)) {
+        const int p = 1 + pick(m), q = 1 + pick(m);
+        arr = w + "(" + std::to_string(p) + ":" + std::to_string(q) + ")";
+        for (int k = p;; k += p <= q ? 1 : -1) {
+          vals.push_back(wv[static_cast<std::size_t>(k - 1)]);
+          if (k == q) break;
+        }
+      } else {
+        vals = wv;
+      }
+      std::string text;
+      switch (pick(3)) {
+        case 0:
+          text = piece(shown);
+          break;
+        case 1:
+          shown = "TRIM(S)";
+          text = st.substr(0, st.find_last_not_of(' ') + 1);
+          break;
+        default: {
+          const int c = 65 + pick(26);
+          shown = "CHAR(" + std::to_string(c) + ")";
+          text = std::string(1, static_cast<char>(c));
+        }
+      }
+      for (const double c : codes(text)) vals.push_back(c);
+      const int c = pick(200) - 50;
+      vals.push_back(c);
+      std::vector<std::string> items = {arr, shown, c < 0 ? "(" + std::to_string(c) + ")" : std::to_string(c)};
+      if (chance(50)) std::swap(items[0], items[1]);
+      core = f3 + "(" + items[0] + ", " + items[1] + ", " + items[2] + ")";
+      value = fold(f3, vals);
+      kind = "a list with a text";
+      break;
+    }
+    case 1: {
+      // A comparison at every element, alone or as a term.
+      const std::string r = any(std::vector<std::string>{"<", ">", "<=", ">=", "==", "/="});
+      const int k = pick(wb) - 3;
+      std::vector<double> vals;
+      const bool term = chance(50);
+      for (const double x : wv) {
+        const double c = relation(r, x, k) ? 1 : 0;
+        vals.push_back(term ? x + c : c);
+      }
+      const std::string cmp = w + " " + r + " " + (k < 0 ? "(" + std::to_string(k) + ")" : std::to_string(k));
+      core = f5 + "(" + (term ? w + " + (" + cmp + ")" : cmp) + ")";
+      value = fold(f5, vals);
+      kind = "a comparison at every element";
+      break;
+    }
+    case 2: {
+      // A comparison of texts, the same at every element.
+      std::string shown;
+      const std::string p = piece(shown);
+      const std::string q = chance(50) ? p : std::string(1, static_cast<char>('a' + pick(26)));
+      const bool holds = p == q;
+      std::vector<double> vals;
+      for (const double x : wv) vals.push_back(x * (holds ? 1 : 0));
+      core = f5 + "(" + w + " * (" + shown + " == '" + q + "'))";
+      value = fold(f5, vals);
+      kind = "a comparison of texts at every element";
+      break;
+    }
+    case 3: {
+      // A text beside the array: its character at the fold's element.
+      std::string shown;
+      const std::string p = piece(shown);
+      std::vector<double> vals;
+      for (int j = 1; j <= m; ++j) vals.push_back(wv[static_cast<std::size_t>(j - 1)] + at(p, j));
+      core = f5 + "(" + w + " + " + shown + ")";
+      value = fold(f5, vals);
+      kind = "a text beside an array";
+      break;
+    }
+    case 4: {
+      // A text alone: the codes of its characters.
+      std::string shown;
+      const std::string p = piece(shown);
+      core = f5 + "(" + shown + ")";
+      value = fold(f5, codes(p));
+      kind = "a text alone";
+      break;
+    }
+    default: {
+      // A long text read backwards at every element.
+      const int ul = m + pick(5);
+      chars.push_back(u + "*" + std::to_string(ul));
+      std::string ut;
+      for (int j = 0, k = 1 + pick(30); j < k; ++j) ut += static_cast<char>('A' + pick(26));
+      put(u + " = '" + ut + "'");
+      ut.resize(static_cast<std::size_t>(ul), ' ');
+      const int from = m + pick(ul - m + 1);
+      std::string p(ut.rbegin() + (ul - from), ut.rend());
+      std::vector<double> vals;
+      for (int j = 1; j <= m; ++j) vals.push_back(wv[static_cast<std::size_t>(j - 1)] + at(p, j));
+      core = f5 + "(" + w + " + ICHAR(" + u + "(" + std::to_string(from) + ":1)))";
+      value = fold(f5, vals);
+      kind = "a long text read backwards";
+    }
+  }
+  use(g, v);
+  const bool word = chance(50);
+  put(g + " = " + core + (word ? " + FI(0)" : ""));
+  put(v + " = " + numtext(value));
+  compare(i, g, v);
+  return kind + " in " + (core.size() > 60 ? core.substr(0, 60) : core) + " over " +
+         std::to_string(m) + (word ? ", word by word" : "");
+}
+
 // An XEQ text that holds a list with a FUNCTION, for a number: the run
 // stops at the XEQ.
 void Gen::fnliststop() {
@@ -2995,6 +3162,11 @@ Script Gen::make(bool textsonly) {
   for (int k = textsonly ? 3 + pick(4) : pick(100) < 40 ? 1 : 0; k > 0; --k) {
     ++nsnippets;
     snippet(nsnippets, [this, i = nsnippets]() { return textfold(i); });
+  }
+  draw = &rng14;
+  for (int k = textsonly ? 1 + pick(3) : pick(100) < 20 ? 1 : 0; k > 0; --k) {
+    ++nsnippets;
+    snippet(nsnippets, [this, i = nsnippets]() { return textlist(i); });
   }
   draw = &rng8;
   if (!textsonly && stopindex < 0 && chance(5)) fnliststop();
