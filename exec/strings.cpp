@@ -350,7 +350,18 @@ std::int32_t XEQBINTEXT(double& result, std::int32_t a, std::int16_t op, std::in
     const double x = readnumber(c1text(af, al), st), y = readnumber(c1text(bf, bl), st);
     return XEQBINNUM(result, x, op, y) == 0 ? 0 : -3;
   }
-  return XEQBINCHAR(result, c1text(af, al), op, c1text(bf, bl)) == 0 ? 0 : -1;
+  std::string ta = c1text(af, al), tb = c1text(bf, bl);
+  if (const std::int32_t k = wholefold::arrayelement(); k > 0) {
+    // (Inside a fold over whole arrays: the characters at its element,
+    // each text's last past its end.)
+    auto one = [k](const std::string& t) {
+      return t.empty() ? t : t.substr(static_cast<std::size_t>(std::min<std::int32_t>(
+                                          k, static_cast<std::int32_t>(t.size())) - 1), 1);
+    };
+    ta = one(ta);
+    tb = one(tb);
+  }
+  return XEQBINCHAR(result, ta, op, tb) == 0 ? 0 : -1;
 }
 
 std::int32_t XEQTIDCAT(std::int32_t res, std::int32_t a, std::int32_t ampersands, std::int32_t b) {
