@@ -305,7 +305,13 @@ class Gen {
   std::string relationto(double v, bool truth, std::string& rel);
 
   // Snippets.
-  void snippet(int i, const std::function<std::string()>& make = {});
+  // (mostpasses: the most times its wrappers may run it; a wrapper that
+  // would run it more often is a block IF instead.)
+  void snippet(int i, const std::function<std::string()>& make = {}, int mostpasses = 1 << 30);
+  // Where the snippet in hand starts, before its wrappers, and its indent
+  // there: what it sets up once goes there.
+  std::size_t snippetstart = 0;
+  int snippetindent = 0;
   std::string body(int i, int kind);
   std::string placecore(int i, const Core& c);
   std::string inlist(const std::string& g, const Core& c, double& want);
@@ -368,7 +374,10 @@ class Gen {
   // make texts: pieces, CHAR, TRIM of T, S or a long text U<i>, folds in
   // folds; on the expression path and beside a FUNCTION.
   std::string textfold(int i);
-  std::string textlist(int i);
+  std::string textlist(int i, int m);
+  // Elements the long folds of textlist() may still take in all their
+  // passes (each takes one pass at least).
+  long long longleft = 200000;
 };
 
 // ---------------------------------------------------------------------------
@@ -680,7 +689,7 @@ std::string Gen::condition(bool truth) {
 // ---------------------------------------------------------------------------
 // Snippets. Each counts its disagreements in NB(i) and adds one use.
 
-void Gen::snippet(int i, const std::function<std::string()>& make) {
+void Gen::snippet(int i, const std::function<std::string()>& make, int mostpasses) {
   // Wrappers: DO loops, GOTO loops, block IFs; up to two, nested. Each
   // counts the passes that reach the snippet.
   struct Wrap {
@@ -690,10 +699,13 @@ void Gen::snippet(int i, const std::function<std::string()>& make) {
   const int nw = pick(10) < 5 ? 0 : pick(10) < 6 ? 1 : 2;
   int total = 1;
   std::string where;
+  snippetstart = lines.size();
+  snippetindent = indent;
   for (int k = 0; k < nw; ++k) {
     Wrap w{pick(5), 1, 0};
     if (w.kind == 0) w.passes = any(std::vector<int>{1, 2, 3, 16});
     if (w.kind == 1) w.passes = any(std::vector<int>{2, 3});
+    if (total * w.passes > mostpasses) w = {2 + pick(3), 1, 0};
     total *= w.passes;
     wraps.push_back(w);
   }
@@ -2866,19 +2878,26 @@ std::string Gen::textfold(int i) {
 // (its codes), a piece of T read either way or of a long text read
 // backwards; over arrays of 1 to 100,000 elements, alone or beside a
 // FUNCTION (word by word).
-std::string Gen::textlist(int i) {
-  // (The longest only now and then: the snippet may stand in a loop.)
-  const int m = chance(3) ? any(std::vector<int>{30000, 100000})
-                          : any(std::vector<int>{1, 2, 7, 31, 100, 1000});
+std::string Gen::textlist(int i, int m) {
   const std::string w = tail(i, "WL"), u = tail(i, "UL"), g = tail(i, "G"), v = tail(i, "V") + "L";
   const int wa = 1 + pick(11), wb = 3 + pick(9);
   std::vector<double> wv;
   for (int j = 1; j <= m; ++j)
     wv.push_back(static_cast<double>((static_cast<long long>(j) * wa) % wb - 3));
   dims.push_back(w + "(" + std::to_string(m) + ")");
-  put("DO JL = 1, " + std::to_string(m));
-  put("  " + w + "(JL) = MOD(JL * " + std::to_string(wa) + ", " + std::to_string(wb) + ") - 3");
-  put("ENDDO");
+  // The array is filled once, before the loops that may wrap the snippet:
+  // element by element, a long one by one statement over all its elements.
+  const std::string pad(static_cast<std::size_t>(snippetindent) * 2, ' ');
+  std::vector<std::string> once;
+  if (m > 1000) {
+    once.push_back(pad + w + " = MOD($ * " + std::to_string(wa) + ", " + std::to_string(wb) + ") - 3");
+  } else {
+    once.push_back(pad + "DO JL = 1, " + std::to_string(m));
+    once.push_back(pad + "  " + w + "(JL) = MOD(JL * " + std::to_string(wa) + ", " +
+                   std::to_string(wb) + ") - 3");
+    once.push_back(pad + "ENDDO");
+  }
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(snippetstart), once.begin(), once.end());
   const std::string& t = texts.at("T");
   const std::string& st = texts.at("S");
   auto codes = [](const std::string& x) {
@@ -2964,16 +2983,17 @@ std::string Gen::textlist(int i) {
       break;
     }
     case 2: {
-      // A comparison of texts, the same at every element.
+      // A comparison of texts inside the fold: their characters at the
+      // fold's element, each text's last past its end.
       std::string shown;
       const std::string p = piece(shown);
       const std::string q = chance(50) ? p : std::string(1, static_cast<char>('a' + pick(26)));
-      const bool holds = p == q;
       std::vector<double> vals;
-      for (const double x : wv) vals.push_back(x * (holds ? 1 : 0));
+      for (int j = 1; j <= m; ++j)
+        vals.push_back(wv[static_cast<std::size_t>(j - 1)] * (at(p, j) == at(q, j) ? 1 : 0));
       core = f5 + "(" + w + " * (" + shown + " == '" + q + "'))";
       value = fold(f5, vals);
-      kind = "a comparison of texts at every element";
+      kind = "a comparison of texts at the fold's element";
       break;
     }
     case 3: {
@@ -3161,12 +3181,20 @@ Script Gen::make(bool textsonly) {
   draw = &rng11;
   for (int k = textsonly ? 3 + pick(4) : pick(100) < 40 ? 1 : 0; k > 0; --k) {
     ++nsnippets;
-    snippet(nsnippets, [this, i = nsnippets]() { return textfold(i); });
+    // (A fold over 1,000 elements and the loop that fills them run in a
+    // nest of loops of 48 passes at most.)
+    snippet(nsnippets, [this, i = nsnippets]() { return textfold(i); }, 64);
   }
   draw = &rng14;
   for (int k = textsonly ? 1 + pick(3) : pick(100) < 20 ? 1 : 0; k > 0; --k) {
     ++nsnippets;
-    snippet(nsnippets, [this, i = nsnippets]() { return textlist(i); });
+    // (The longest only now and then, and run only as often as the
+    // script's time allows: at least once.)
+    const int m = chance(3) ? any(std::vector<int>{30000, 100000})
+                            : any(std::vector<int>{1, 2, 7, 31, 100, 1000});
+    const int most = static_cast<int>(std::clamp<long long>(longleft / m, 1, 1 << 30));
+    snippet(nsnippets, [this, i = nsnippets, m]() { return textlist(i, m); }, most);
+    longleft -= static_cast<long long>(m) * std::max(out.uses.back().passes, 1);
   }
   draw = &rng8;
   if (!textsonly && stopindex < 0 && chance(5)) fnliststop();
