@@ -3181,9 +3181,9 @@ Script Gen::make(bool textsonly) {
   draw = &rng11;
   for (int k = textsonly ? 3 + pick(4) : pick(100) < 40 ? 1 : 0; k > 0; --k) {
     ++nsnippets;
-    // (A fold over 1,000 elements and the loop that fills them run in a
-    // nest of loops of 48 passes at most.)
-    snippet(nsnippets, [this, i = nsnippets]() { return textfold(i); }, 64);
+    // (A fold over 1,000 elements, folds inside it and the loop that fills
+    // them run in loops of 16 passes at most.)
+    snippet(nsnippets, [this, i = nsnippets]() { return textfold(i); }, 16);
   }
   draw = &rng14;
   for (int k = textsonly ? 1 + pick(3) : pick(100) < 20 ? 1 : 0; k > 0; --k) {
