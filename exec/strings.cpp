@@ -11,6 +11,7 @@
 #include "core/runwords.h"
 #include "core/stores.h"
 #include "core/symbols.h"
+#include "core/xform.h"
 #include "exec/growthfollow.h"
 #include "exec/heldtexts.h"
 #include "exec/operands.h"
@@ -18,6 +19,7 @@
 #include "exec/postfix.h"
 #include "exec/tempstrings.h"
 #include "exec/wholefolds.h"
+#include "exec/wordpath.h"
 #include "exec/xeq.h"
 #include "exec/xeq2.h"
 #include "exec/xeqtemps.h"
@@ -305,6 +307,26 @@ double wordtextvalue(std::string_view text, bool left) {
   return st == 0 ? v : charcode(text, 1);
 }
 
+// The pass of a statement that assigns to a whole array of more than one
+// element (it runs a pass for each, as the evaluator's statement of more
+// than one target element does), 0 for any other statement.
+std::int32_t targetpass() {
+  if (core::xeqstackptr <= core::xeqstackbase) return 0;
+  bool assigns = false;
+  for (std::int32_t p = wordpos + 1; p < stmtend && !assigns; ++p) {
+    const unsigned u = core::cwu(codeword(p));
+    if (u == core::cwu(core::xform::end)) break;
+    assigns = (u & 0xFF80u) == 0x8400u || u == 0x8480u;
+  }
+  const std::int32_t t = core::adrs(core::xeqstackbase + 1);
+  if (!assigns || !wordpath::issym(t) || (wordpath::typeof_(t) & 0x50) != 0x10) return 0;
+  const std::int64_t size = static_cast<std::int64_t>(std::max(core::I4EQUZ(1, t), 0)) *
+                            std::max(core::I4EQUZ(2, t), 0);
+  if (size < 2) return 0;
+  const double pass = core::z.valid(1) ? core::z(1) : 1.0;
+  return static_cast<std::int32_t>(std::clamp(std::round(pass), 1.0, 2147483647.0));
+}
+
 }  // namespace
 
 std::int32_t XEQBINTEXT(double& result, std::int32_t a, std::int16_t op, std::int32_t b) {
@@ -350,7 +372,19 @@ std::int32_t XEQBINTEXT(double& result, std::int32_t a, std::int16_t op, std::in
     const double x = readnumber(c1text(af, al), st), y = readnumber(c1text(bf, bl), st);
     return XEQBINNUM(result, x, op, y) == 0 ? 0 : -3;
   }
-  return XEQBINCHAR(result, c1text(af, al), op, c1text(bf, bl)) == 0 ? 0 : -1;
+  std::string ta = c1text(af, al), tb = c1text(bf, bl);
+  if (std::int32_t k = wholefold::arrayelement(); k > 0 || (k = targetpass()) > 0) {
+    // (Inside a fold over whole arrays the characters at its element, in a
+    // statement over a whole array's elements those at its pass: each
+    // text's last past its end.)
+    auto one = [k](const std::string& t) {
+      return t.empty() ? t : t.substr(static_cast<std::size_t>(std::min<std::int32_t>(
+                                          k, static_cast<std::int32_t>(t.size())) - 1), 1);
+    };
+    ta = one(ta);
+    tb = one(tb);
+  }
+  return XEQBINCHAR(result, ta, op, tb) == 0 ? 0 : -1;
 }
 
 std::int32_t XEQTIDCAT(std::int32_t res, std::int32_t a, std::int32_t ampersands, std::int32_t b) {

@@ -248,6 +248,22 @@ std::int32_t runningelement() {
   return l != nullptr ? l->index : 1;
 }
 
+std::int32_t arrayelement() {
+  std::int32_t from = 0;
+  const std::int32_t at = owner(wordpos, from);
+  if (at == 0) return 0;
+  if (const Level* const l = find(core::xeqstackbase, at); l != nullptr) return l->index;
+  // (A whole array, or a range of an array's elements: the colon right
+  // before its subscript.)
+  for (std::int32_t q = from; q < at; ++q) {
+    const unsigned u = cwu(codeword(q));
+    if (u == wwholearray || (u == cwu(core::cw(core::CwFamily::op, ":")) && q + 1 < at &&
+                             core::issubscript(cwu(codeword(q + 1)))))
+      return 1;
+  }
+  return 0;
+}
+
 std::int32_t plainrun() {
   std::int32_t from = 0;
   const std::int32_t at = owner(wordpos, from);

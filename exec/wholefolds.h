@@ -58,6 +58,13 @@ bool within();
 // no fold holds the word. ICHAR of a text there reads that character.
 std::int32_t runningelement();
 
+// The same for a fold over whole arrays only: the element it is at, 1
+// before an array of its argument started it when its argument names a
+// whole array, 0 when no such fold holds the word. Two texts compared
+// there compare their characters at that element, as the evaluator
+// compares them inside a fold.
+std::int32_t arrayelement();
+
 // The run of that fold (a number no other run of a fold has) when nothing
 // but its own words runs between its elements (no FUNCTION, no option
 // statement in its argument), else 0: what its first element made of the

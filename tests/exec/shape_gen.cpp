@@ -166,7 +166,8 @@ class Gen {
         rng10(seed ^ 0x5eedau),
         rng11(seed ^ 0x5eedbu),
         rng12(seed ^ 0x5eedcu),
-        rng13(seed ^ 0x5eeddu) {
+        rng13(seed ^ 0x5eeddu),
+        rng14(seed ^ 0x5eedeu) {
     out.seed = seed;
   }
   Script make(bool textsonly = false);
@@ -204,6 +205,9 @@ class Gen {
   std::mt19937 rng12;
   // (And the texts such folds read whole, from a thirteenth.)
   std::mt19937 rng13;
+  // (And folds of lists with texts, of comparisons and of texts beside
+  // arrays of 1 to 100,000 elements, from a fourteenth.)
+  std::mt19937 rng14;
   std::mt19937* draw = &rng;
   Script out;
   int n = 4;  // the length of every array
@@ -301,7 +305,13 @@ class Gen {
   std::string relationto(double v, bool truth, std::string& rel);
 
   // Snippets.
-  void snippet(int i, const std::function<std::string()>& make = {});
+  // (mostpasses: the most times its wrappers may run it; a wrapper that
+  // would run it more often is a block IF instead.)
+  void snippet(int i, const std::function<std::string()>& make = {}, int mostpasses = 1 << 30);
+  // Where the snippet in hand starts, before its wrappers, and its indent
+  // there: what it sets up once goes there.
+  std::size_t snippetstart = 0;
+  int snippetindent = 0;
   std::string body(int i, int kind);
   std::string placecore(int i, const Core& c);
   std::string inlist(const std::string& g, const Core& c, double& want);
@@ -364,6 +374,10 @@ class Gen {
   // make texts: pieces, CHAR, TRIM of T, S or a long text U<i>, folds in
   // folds; on the expression path and beside a FUNCTION.
   std::string textfold(int i);
+  std::string textlist(int i, int m);
+  // Elements the long folds of textlist() may still take in all their
+  // passes (each takes one pass at least).
+  long long longleft = 200000;
 };
 
 // ---------------------------------------------------------------------------
@@ -675,7 +689,7 @@ std::string Gen::condition(bool truth) {
 // ---------------------------------------------------------------------------
 // Snippets. Each counts its disagreements in NB(i) and adds one use.
 
-void Gen::snippet(int i, const std::function<std::string()>& make) {
+void Gen::snippet(int i, const std::function<std::string()>& make, int mostpasses) {
   // Wrappers: DO loops, GOTO loops, block IFs; up to two, nested. Each
   // counts the passes that reach the snippet.
   struct Wrap {
@@ -685,10 +699,13 @@ void Gen::snippet(int i, const std::function<std::string()>& make) {
   const int nw = pick(10) < 5 ? 0 : pick(10) < 6 ? 1 : 2;
   int total = 1;
   std::string where;
+  snippetstart = lines.size();
+  snippetindent = indent;
   for (int k = 0; k < nw; ++k) {
     Wrap w{pick(5), 1, 0};
     if (w.kind == 0) w.passes = any(std::vector<int>{1, 2, 3, 16});
     if (w.kind == 1) w.passes = any(std::vector<int>{2, 3});
+    if (total * w.passes > mostpasses) w = {2 + pick(3), 1, 0};
     total *= w.passes;
     wraps.push_back(w);
   }
@@ -2855,6 +2872,176 @@ std::string Gen::textfold(int i) {
   return kind;
 }
 
+// A fold of a list that holds a text (its characters' codes are among the
+// values), of a comparison at every element, or of a text beside an array
+// (the character at the fold's element, its last past its end) or alone
+// (its codes), a piece of T read either way or of a long text read
+// backwards; over arrays of 1 to 100,000 elements, alone or beside a
+// FUNCTION (word by word).
+std::string Gen::textlist(int i, int m) {
+  const std::string w = tail(i, "WL"), u = tail(i, "UL"), g = tail(i, "G"), v = tail(i, "V") + "L";
+  const int wa = 1 + pick(11), wb = 3 + pick(9);
+  std::vector<double> wv;
+  for (int j = 1; j <= m; ++j)
+    wv.push_back(static_cast<double>((static_cast<long long>(j) * wa) % wb - 3));
+  dims.push_back(w + "(" + std::to_string(m) + ")");
+  // The array is filled once, before the loops that may wrap the snippet:
+  // element by element, a long one by one statement over all its elements.
+  const std::string pad(static_cast<std::size_t>(snippetindent) * 2, ' ');
+  std::vector<std::string> once;
+  if (m > 1000) {
+    once.push_back(pad + w + " = MOD($ * " + std::to_string(wa) + ", " + std::to_string(wb) + ") - 3");
+  } else {
+    once.push_back(pad + "DO JL = 1, " + std::to_string(m));
+    once.push_back(pad + "  " + w + "(JL) = MOD(JL * " + std::to_string(wa) + ", " +
+                   std::to_string(wb) + ") - 3");
+    once.push_back(pad + "ENDDO");
+  }
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(snippetstart), once.begin(), once.end());
+  const std::string& t = texts.at("T");
+  const std::string& st = texts.at("S");
+  auto codes = [](const std::string& x) {
+    std::vector<double> c;
+    for (const char ch : x) c.push_back(static_cast<unsigned char>(ch));
+    return c;
+  };
+  // A piece of T inside its letters, read backwards now and then.
+  auto piece = [&](std::string& shown) {
+    int a = 1 + pick(letters), b = 1 + pick(letters);
+    if (chance(50) != (a > b)) std::swap(a, b);
+    shown = "T(" + std::to_string(a) + ":" + std::to_string(b) + ")";
+    std::string p;
+    for (int k = a;; k += a <= b ? 1 : -1) {
+      p += t[static_cast<std::size_t>(k - 1)];
+      if (k == b) break;
+    }
+    return p;
+  };
+  auto at = [](const std::string& x, int k) {
+    return static_cast<double>(
+        static_cast<unsigned char>(x[static_cast<std::size_t>(std::min<int>(k, x.size()) - 1)]));
+  };
+  std::string kind, core;
+  double value = 0;
+  const std::string f3 = any(std::vector<std::string>{"SUM", "MAX", "MIN"});
+  const std::string f5 = any(std::vector<std::string>{"SUM", "MAX", "MIN", "MAXLOC", "MINLOC"});
+  switch (pick(6)) {
+    case 0: {
+      // A list: the array (or a range of it), a text, a number.
+      std::string shown;
+      std::vector<double> vals;
+      std::string arr = w;
+      if (m >= 2 && chance(40)) {
+        const int p = 1 + pick(m), q = 1 + pick(m);
+        arr = w + "(" + std::to_string(p) + ":" + std::to_string(q) + ")";
+        for (int k = p;; k += p <= q ? 1 : -1) {
+          vals.push_back(wv[static_cast<std::size_t>(k - 1)]);
+          if (k == q) break;
+        }
+      } else {
+        vals = wv;
+      }
+      std::string text;
+      switch (pick(3)) {
+        case 0:
+          text = piece(shown);
+          break;
+        case 1:
+          shown = "TRIM(S)";
+          text = st.substr(0, st.find_last_not_of(' ') + 1);
+          break;
+        default: {
+          const int c = 65 + pick(26);
+          shown = "CHAR(" + std::to_string(c) + ")";
+          text = std::string(1, static_cast<char>(c));
+        }
+      }
+      for (const double c : codes(text)) vals.push_back(c);
+      const int c = pick(200) - 50;
+      vals.push_back(c);
+      std::vector<std::string> items = {arr, shown, c < 0 ? "(" + std::to_string(c) + ")" : std::to_string(c)};
+      if (chance(50)) std::swap(items[0], items[1]);
+      core = f3 + "(" + items[0] + ", " + items[1] + ", " + items[2] + ")";
+      value = fold(f3, vals);
+      kind = "a list with a text";
+      break;
+    }
+    case 1: {
+      // A comparison at every element, alone or as a term.
+      const std::string r = any(std::vector<std::string>{"<", ">", "<=", ">=", "==", "/="});
+      const int k = pick(wb) - 3;
+      std::vector<double> vals;
+      const bool term = chance(50);
+      for (const double x : wv) {
+        const double c = relation(r, x, k) ? 1 : 0;
+        vals.push_back(term ? x + c : c);
+      }
+      const std::string cmp = w + " " + r + " " + (k < 0 ? "(" + std::to_string(k) + ")" : std::to_string(k));
+      core = f5 + "(" + (term ? w + " + (" + cmp + ")" : cmp) + ")";
+      value = fold(f5, vals);
+      kind = "a comparison at every element";
+      break;
+    }
+    case 2: {
+      // A comparison of texts inside the fold: their characters at the
+      // fold's element, each text's last past its end.
+      std::string shown;
+      const std::string p = piece(shown);
+      const std::string q = chance(50) ? p : std::string(1, static_cast<char>('a' + pick(26)));
+      std::vector<double> vals;
+      for (int j = 1; j <= m; ++j)
+        vals.push_back(wv[static_cast<std::size_t>(j - 1)] * (at(p, j) == at(q, j) ? 1 : 0));
+      core = f5 + "(" + w + " * (" + shown + " == '" + q + "'))";
+      value = fold(f5, vals);
+      kind = "a comparison of texts at the fold's element";
+      break;
+    }
+    case 3: {
+      // A text beside the array: its character at the fold's element.
+      std::string shown;
+      const std::string p = piece(shown);
+      std::vector<double> vals;
+      for (int j = 1; j <= m; ++j) vals.push_back(wv[static_cast<std::size_t>(j - 1)] + at(p, j));
+      core = f5 + "(" + w + " + " + shown + ")";
+      value = fold(f5, vals);
+      kind = "a text beside an array";
+      break;
+    }
+    case 4: {
+      // A text alone: the codes of its characters.
+      std::string shown;
+      const std::string p = piece(shown);
+      core = f5 + "(" + shown + ")";
+      value = fold(f5, codes(p));
+      kind = "a text alone";
+      break;
+    }
+    default: {
+      // A long text read backwards at every element.
+      const int ul = m + pick(5);
+      chars.push_back(u + "*" + std::to_string(ul));
+      std::string ut;
+      for (int j = 0, k = 1 + pick(30); j < k; ++j) ut += static_cast<char>('A' + pick(26));
+      put(u + " = '" + ut + "'");
+      ut.resize(static_cast<std::size_t>(ul), ' ');
+      const int from = m + pick(ul - m + 1);
+      std::string p(ut.rbegin() + (ul - from), ut.rend());
+      std::vector<double> vals;
+      for (int j = 1; j <= m; ++j) vals.push_back(wv[static_cast<std::size_t>(j - 1)] + at(p, j));
+      core = f5 + "(" + w + " + ICHAR(" + u + "(" + std::to_string(from) + ":1)))";
+      value = fold(f5, vals);
+      kind = "a long text read backwards";
+    }
+  }
+  use(g, v);
+  const bool word = chance(50);
+  put(g + " = " + core + (word ? " + FI(0)" : ""));
+  put(v + " = " + numtext(value));
+  compare(i, g, v);
+  return kind + " in " + (core.size() > 60 ? core.substr(0, 60) : core) + " over " +
+         std::to_string(m) + (word ? ", word by word" : "");
+}
+
 // An XEQ text that holds a list with a FUNCTION, for a number: the run
 // stops at the XEQ.
 void Gen::fnliststop() {
@@ -2994,7 +3181,20 @@ Script Gen::make(bool textsonly) {
   draw = &rng11;
   for (int k = textsonly ? 3 + pick(4) : pick(100) < 40 ? 1 : 0; k > 0; --k) {
     ++nsnippets;
-    snippet(nsnippets, [this, i = nsnippets]() { return textfold(i); });
+    // (A fold over 1,000 elements, folds inside it and the loop that fills
+    // them run in loops of 16 passes at most.)
+    snippet(nsnippets, [this, i = nsnippets]() { return textfold(i); }, 16);
+  }
+  draw = &rng14;
+  for (int k = textsonly ? 1 + pick(3) : pick(100) < 20 ? 1 : 0; k > 0; --k) {
+    ++nsnippets;
+    // (The longest only now and then, and run only as often as the
+    // script's time allows: at least once.)
+    const int m = chance(3) ? any(std::vector<int>{30000, 100000})
+                            : any(std::vector<int>{1, 2, 7, 31, 100, 1000});
+    const int most = static_cast<int>(std::clamp<long long>(longleft / m, 1, 1 << 30));
+    snippet(nsnippets, [this, i = nsnippets, m]() { return textlist(i, m); }, most);
+    longleft -= static_cast<long long>(m) * std::max(out.uses.back().passes, 1);
   }
   draw = &rng8;
   if (!textsonly && stopindex < 0 && chance(5)) fnliststop();

@@ -80,6 +80,10 @@ namespace shapes {
 
 compose::Script generate(std::uint32_t seed);
 
+// (Folds of lists that hold a text, of comparisons at every element and of
+// texts beside arrays of 1 to 100,000 elements come from a fourteenth
+// stream, in every script of textfolds() and now and then in generate().)
+//
 // Scripts of the folds whose elements make texts alone (the shapes that
 // generate() adds now and then from their stream).
 compose::Script textfolds(std::uint32_t seed);
