@@ -498,13 +498,20 @@ bool rowsofrange(std::int32_t e) { return !rowranges.empty() && rowrangeof(e) !=
 // holds it, takes the next element row by row from (r1, c1) to (r2, c2),
 // backwards along a reversed bound; the passes end after the last. The
 // row and column are left for the subscript word, which takes the element;
-// off the target's side an element beyond the array reads 0. `stay`: the
+// off the target's side an element beyond the array reads 0. One row
+// before the first stands for all rows, as in the expression. `stay`: the
 // subscript word goes on with them as they stand.
 WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
   const auto [rows, cols] = shape(a);
   const bool columns = consumed == 4;  // a range of columns, its bounds on top
   const std::int32_t rowentry = entry(consumed - 2);
   std::int64_t r1 = index(value(rowentry)), r2 = r1;
+  if (r1 < 1) {
+    // (One row before the first stands for a range with both bounds left
+    // out: all rows, as the expression has it.)
+    r1 = 1;
+    r2 = std::max(rows, 1);
+  }
   if (const RowRange* r = rowrangeof(rowentry)) {
     r1 = r->from;
     r2 = r->to;
@@ -520,7 +527,8 @@ WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
   const std::int64_t nr = (r2 >= r1 ? r2 - r1 : r1 - r2) + 1;
   const std::int64_t nc = (c2 >= c1 ? c2 - c1 : c1 - c2) + 1;
   const std::int64_t total = nr * nc;
-  const bool target = depth() == consumed && core::issubscriptstore(codeword(wordpos + (columns ? 1 : 0)));
+  const bool target =
+      depth() == consumed && core::issubscriptstore(codeword(wordpos + (columns ? 1 : 0)));
   // (In the argument of a fold over whole arrays the fold's element is
   // taken instead of the statement's pass.)
   const std::int64_t folded = target ? 0 : wholefold::rangeelement(total);
@@ -537,7 +545,7 @@ WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
   } else if (el < total && folded == 0) {
     rerunflag = true;
   }
-  if (!target && (el > total || row > rows || col > cols)) {
+  if (!target && (el > total || row > rows || col < 1 || col > cols)) {
     // Beyond the array's end (or the range's, for a fold over a longer
     // array): 0 in the element's place.
     core::z(core::iresult) = 0.0;
@@ -553,12 +561,16 @@ WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
   } else if (target && std::max(c1, c2) > cols) {
     col = std::max(c1, c2);
   }
-  // (A row of its own range is written into the cell that stood for the
-  // range; a single row is left as it is.)
-  if (r1 != r2) core::z(rowentry) = held(row);
-  if (!columns) return WordResult::stay;
+  if (!columns) {
+    // (The row goes into the cell that stood for the range of rows.)
+    core::z(rowentry) = held(row);
+    return WordResult::stay;
+  }
+  // The row and the column, each in a result cell of its own.
+  core::z(core::iresult) = held(row);
+  takeresult(3);
   core::z(core::iresult) = held(col);
-  return valueproduced(2);
+  return valueproduced(0);
 }
 
 WordResult substring(std::int16_t w) {
