@@ -430,6 +430,8 @@ WordResult arrayrange(std::int32_t a) {
                                                               : lo + (el - 1) * (hi >= lo ? 1 : -1);
   if (target) {
     targetrange = total;
+    // (The target's range tells the pass its column, `$C`.)
+    if (core::nsym >= 6) core::z(4) = static_cast<double>(idx);
   } else if (el < total && folded == 0) {
     rerunflag = true;
   }
@@ -542,6 +544,11 @@ WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
   std::int64_t col = c1 + ((el - 1) % nc) * (c2 >= c1 ? 1 : -1);
   if (target) {
     targetrange = total;
+    // (The target's range tells the pass its row and column, `$R`, `$C`.)
+    if (core::nsym >= 6) {
+      core::z(3) = static_cast<double>(row);
+      core::z(4) = static_cast<double>(col);
+    }
   } else if (el < total && folded == 0) {
     rerunflag = true;
   }
