@@ -558,7 +558,8 @@ struct Trans1 {
             out(0);
           } else if (c == cwd::labelmarker) {
           } else if (c == cwd::lparen && word(i - 1) > 0 && (name(word(i - 1)).type & 0x20) != 0) {
-          } else if (c == cwd::rparen && word(i - 1) == cwd::colon) {
+          } else if ((c == cwd::rparen || c == cwd::comma) && word(i - 1) == cwd::colon) {
+            // An omitted upper bound (T(2:), M(2:, 3)).
             out(0);
           } else if (c == cwd::colon && (word(i - 1) == cwd::lparen || word(i - 1) == cwd::comma)) {
             // An omitted lower bound (T(:3)): its 0 slot, as for an omitted

@@ -205,6 +205,8 @@ void selection(std::int32_t s, std::int32_t start, std::int32_t end) {
 
 WordResult character(std::int16_t w, std::int32_t s, std::int32_t first, std::int32_t last,
                      std::int64_t i, std::int32_t consumed);
+bool rowsofrange(std::int32_t e);
+WordResult twodimrange(std::int32_t a, std::int32_t consumed);
 
 WordResult element(std::int16_t w) {
   const unsigned u = cwu(w);
@@ -219,6 +221,10 @@ WordResult element(std::int16_t w) {
   if (k < 0 || depth() < k + 1) return fail(xeqkeys::stackunderflow);
   const std::int32_t a = entry(k);
   if (!issym(a) || !core::z.valid(a)) return fail(xeqkeys::notpossible);
+  if (k == 2 && rowsofrange(entry(1))) {
+    // A range of rows at one column (M(1:2, 3)): the row of this element.
+    if (const WordResult r = twodimrange(a, 3); r != WordResult::stay) return r;
+  }
   std::array<std::int64_t, 2> idx{0, 0};
   for (std::int32_t i = 0; i < std::min(k, 2); ++i)
     idx[static_cast<std::size_t>(i)] = index(value(entry(k - 1 - i)));
@@ -406,7 +412,10 @@ WordResult arrayrange(std::int32_t a) {
   if (lo < 1) lo = 1;
   if (hi < 1) hi = size;
   const std::int64_t total = (hi >= lo ? hi - lo : lo - hi) + 1;
-  const bool target = depth() == 3;
+  // (The target's own range stands alone on the stack and closes with the
+  // word that stores into an element; a logical IF's condition starts on an
+  // empty stack as well.)
+  const bool target = depth() == 3 && core::issubscriptstore(codeword(wordpos + 1));
   // (In the argument of a fold over whole arrays the fold's element is
   // taken instead of the statement's pass.)
   const std::int64_t folded = target ? 0 : wholefold::rangeelement(total);
@@ -421,6 +430,8 @@ WordResult arrayrange(std::int32_t a) {
                                                               : lo + (el - 1) * (hi >= lo ? 1 : -1);
   if (target) {
     targetrange = total;
+    // (The target's range tells the pass its column, `$C`.)
+    if (core::nsym >= 6) core::z(4) = static_cast<double>(idx);
   } else if (el < total && folded == 0) {
     rerunflag = true;
   }
@@ -437,13 +448,150 @@ WordResult arrayrange(std::int32_t a) {
   return valueproduced(2);
 }
 
+// A numeric array (no text, no table file).
+bool numericarray(std::int32_t a) {
+  std::int32_t first = 0, last = 0;
+  return issym(a) && (typeof_(a) & 0x150) == 0x10 && !textbounds(a, first, last);
+}
+
+// The ranges of rows of two-index subscripts whose columns are still to
+// come (M(1:2, ...)): the result cell that stands for each on the stack,
+// with the frame and statement it was made in and its rows (an omitted or
+// non-positive bound already the first or last row).
+struct RowRange {
+  std::int32_t base = 0;
+  std::int32_t stmt = 0;
+  std::int32_t cell = 0;
+  std::int64_t from = 0, to = 0;
+};
+std::vector<RowRange> rowranges;
+
+WordResult rowrange(std::int32_t a) {
+  const std::int64_t rows = std::max(shape(a).first, 0);
+  std::int64_t from = entry(1) == omittedbound ? 1 : index(value(entry(1)));
+  std::int64_t to = entry(0) == omittedbound ? rows : index(value(entry(0)));
+  if (from < 1) from = 1;
+  if (to < 1) to = rows;
+  const std::int32_t c = core::iresult;
+  // (The cell holds the first row: a word that takes it for an index
+  // reads that.)
+  core::z(c) = static_cast<double>(from);
+  std::erase_if(rowranges, [c](const RowRange& r) {
+    return r.base > core::xeqstackbase || (r.base == core::xeqstackbase && r.cell == c);
+  });
+  rowranges.push_back({core::xeqstackbase, stmtstart, c, from, to});
+  return valueproduced(2);
+}
+
+const RowRange* rowrangeof(std::int32_t e) {
+  for (const RowRange& r : rowranges)
+    if (r.cell == e && r.base == core::xeqstackbase && r.stmt == stmtstart && core::z.valid(e) &&
+        core::z(e) == static_cast<double>(r.from))
+      return &r;
+  return nullptr;
+}
+
+bool rowsofrange(std::int32_t e) { return !rowranges.empty() && rowrangeof(e) != nullptr; }
+
+// An element of a range of a two-dimensional array: M(r1:r2, c1:c2) at its
+// second ":" (the array and `consumed` - 1 entries above it: the rows, or
+// one row, and the two bounds of the columns) or M(r1:r2, c) at its
+// subscript word. Each pass, or each element of the fold whose argument
+// holds it, takes the next element row by row from (r1, c1) to (r2, c2),
+// backwards along a reversed bound; the passes end after the last. The
+// row and column are left for the subscript word, which takes the element;
+// off the target's side an element beyond the array reads 0. One row
+// before the first stands for all rows, as in the expression. `stay`: the
+// subscript word goes on with them as they stand.
+WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
+  const auto [rows, cols] = shape(a);
+  const bool columns = consumed == 4;  // a range of columns, its bounds on top
+  const std::int32_t rowentry = entry(consumed - 2);
+  std::int64_t r1 = index(value(rowentry)), r2 = r1;
+  if (r1 < 1) {
+    // (One row before the first stands for a range with both bounds left
+    // out: all rows, as the expression has it.)
+    r1 = 1;
+    r2 = std::max(rows, 1);
+  }
+  if (const RowRange* r = rowrangeof(rowentry)) {
+    r1 = r->from;
+    r2 = r->to;
+    std::erase_if(rowranges, [rowentry](const RowRange& x) { return x.cell == rowentry; });
+  }
+  std::int64_t c1 = index(value(entry(0))), c2 = c1;
+  if (columns) {
+    c1 = entry(1) == omittedbound ? 1 : index(value(entry(1)));
+    c2 = entry(0) == omittedbound ? cols : index(value(entry(0)));
+    if (c1 < 1) c1 = 1;
+    if (c2 < 1) c2 = cols;
+  }
+  const std::int64_t nr = (r2 >= r1 ? r2 - r1 : r1 - r2) + 1;
+  const std::int64_t nc = (c2 >= c1 ? c2 - c1 : c1 - c2) + 1;
+  const std::int64_t total = nr * nc;
+  const bool target =
+      depth() == consumed && core::issubscriptstore(codeword(wordpos + (columns ? 1 : 0)));
+  // (In the argument of a fold over whole arrays the fold's element is
+  // taken instead of the statement's pass.)
+  const std::int64_t folded = target ? 0 : wholefold::rangeelement(total);
+  const std::int64_t el = folded > 0 ? folded : std::max<std::int64_t>(nearest(core::z(1)), 1);
+  if (el > total && folded == 0) {
+    rerunflag = false;
+    core::xeqstackptr = core::xeqstackbase;
+    return WordResult::endstmt;
+  }
+  std::int64_t row = r1 + ((el - 1) / nc) * (r2 >= r1 ? 1 : -1);
+  std::int64_t col = c1 + ((el - 1) % nc) * (c2 >= c1 ? 1 : -1);
+  if (target) {
+    targetrange = total;
+    // (The target's range tells the pass its row and column, `$R`, `$C`.)
+    if (core::nsym >= 6) {
+      core::z(3) = static_cast<double>(row);
+      core::z(4) = static_cast<double>(col);
+    }
+  } else if (el < total && folded == 0) {
+    rerunflag = true;
+  }
+  if (!target && (el > total || row > rows || col < 1 || col > cols)) {
+    // Beyond the array's end (or the range's, for a fold over a longer
+    // array): 0 in the element's place.
+    core::z(core::iresult) = 0.0;
+    if (columns) ++wordpos;
+    return valueproduced(consumed);
+  }
+  const auto held = [](std::int64_t i) {
+    return static_cast<double>(std::clamp<std::int64_t>(i, -noindex, noindex - 1));
+  };
+  if (target && std::max(r1, r2) > rows) {
+    // (On the target's side a bound past the end fails the first pass.)
+    row = std::max(r1, r2);
+  } else if (target && std::max(c1, c2) > cols) {
+    col = std::max(c1, c2);
+  }
+  if (!columns) {
+    // (The row goes into the cell that stood for the range of rows.)
+    core::z(rowentry) = held(row);
+    return WordResult::stay;
+  }
+  // The row and the column, each in a result cell of its own.
+  core::z(core::iresult) = held(row);
+  takeresult(3);
+  core::z(core::iresult) = held(col);
+  return valueproduced(0);
+}
+
 WordResult substring(std::int16_t w) {
   std::int32_t first = 0, last = 0;
   if (depth() >= 2 && textbounds(entry(1), first, last) && entry(1) > 0)
     return character(w, entry(1), first, last, index(value(entry(0))), 2);
-  if (depth() >= 3 && issym(entry(2)) && (typeof_(entry(2)) & 0x150) == 0x10 &&
-      !textbounds(entry(2), first, last))
-    return arrayrange(entry(2));
+  const std::int16_t next = codeword(wordpos + 1);
+  const bool closes = core::issubscript(next) || core::issubscriptstore(next);
+  if (depth() >= 4 && closes && core::subscriptcommas(next) == 1 && numericarray(entry(3)))
+    return twodimrange(entry(3), 4);
+  if (depth() >= 3 && numericarray(entry(2))) {
+    if (closes && core::subscriptcommas(next) == 0) return arrayrange(entry(2));
+    return rowrange(entry(2));
+  }
   std::int64_t k1 = depth() >= 2 ? index(value(entry(1))) : 0;
   std::int64_t k2 = depth() >= 1 ? index(value(entry(0))) : 0;
   if (depth() >= 3 && entry(2) > 0 && textbounds(entry(2), first, last)) {
@@ -915,6 +1063,7 @@ void reset_assign() {
   backpieces.clear();
   backpiecestmt = 0;
   foldpiece = {};
+  rowranges.clear();
   elemrows = 0;
   elemcols = 0;
 }

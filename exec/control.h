@@ -160,10 +160,12 @@ void dropcalls();
 // The error label of the caller's statement (`nomsg`, set by its ERror
 // option) is kept the same way: the function's statements clear it. So
 // are the element counters `$1` and `$2` of the folds the reference stands
-// in (SUM(Z + F(1) + $1)): the function's statements set them to 1.
+// in (SUM(Z + F(1) + $1)) and the row and column `$R`, `$C` of the pass
+// (M(1:2, 2:3) = $C + F(1)): the function's statements set them to 1.
 struct DollarKept {
   double dollar = 1.0;
   double first = 1.0, second = 1.0;
+  double row = 1.0, column = 1.0;
   bool rerun = false;
   std::int32_t label = 0;
 };
@@ -176,8 +178,13 @@ inline void keepdollar(std::int32_t S, double dollar) {
   const auto k = static_cast<std::size_t>(S);
   if (dollarkept.size() <= k) dollarkept.resize(k + 1);
   const bool counters = core::z.size() > 6;
-  dollarkept[k] = {dollar, counters ? core::z.data()[5] : 1.0, counters ? core::z.data()[6] : 1.0,
-                   rerunflag, core::nomsg};
+  dollarkept[k] = {dollar,
+                   counters ? core::z.data()[5] : 1.0,
+                   counters ? core::z.data()[6] : 1.0,
+                   counters ? core::z.data()[3] : 1.0,
+                   counters ? core::z.data()[4] : 1.0,
+                   rerunflag,
+                   core::nomsg};
   rerunflag = false;
 }
 
@@ -190,6 +197,8 @@ inline void givedollar(std::int32_t S, double* cells) {
     if (core::z.size() > 6) {
       cells[5] = dollarkept[k].first;
       cells[6] = dollarkept[k].second;
+      cells[3] = dollarkept[k].row;
+      cells[4] = dollarkept[k].column;
     }
     rerunflag = dollarkept[k].rerun;
     core::nomsg = dollarkept[k].label;

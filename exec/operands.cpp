@@ -444,13 +444,13 @@ std::int32_t product(std::int32_t a, std::int32_t b) {
       std::min<std::int64_t>(static_cast<std::int64_t>(a) * b, 0x7FFFFFFE));
 }
 
-// Range bounds beyond their dimension: on the target side and inside a
-// segment level they are index errors (the passes would otherwise run over
-// every position the bound names); elsewhere the elements beyond read 0.0.
+// Range bounds beyond their dimension: on the target side they are index
+// errors (the passes would otherwise run over every position the bound
+// names); elsewhere, in a fold too, the elements beyond read 0.0.
 // Returns -1 when the bounds are usable, else the status of the error.
 std::int32_t rangebounds(Eval& e, std::int32_t p, std::int32_t k, std::int32_t r1, std::int32_t r2,
                          std::int32_t rows, std::int32_t c1, std::int32_t c2, std::int32_t cols) {
-  if (!targetside(e, p) && xeqexpr.iseg == 0) return -1;
+  if (!targetside(e, p)) return -1;
   if (std::max(r1, r2) > rows) return badindex(e, k, idxrow, std::max(r1, r2), true);
   if (std::max(c1, c2) > cols) return badindex(e, k, idxcolumn, std::max(c1, c2), true);
   return -1;

@@ -85,9 +85,18 @@ void scanfolds(Found&& found) {
       const bool character = n >= 2 && starts[n - 2] + 1 == starts[n - 1] &&
                              codeword(starts[n - 2]) > 0 &&
                              (typeof_(codeword(starts[n - 2])) & 0x40) != 0;
-      const bool range = n >= 3 && starts[n - 3] + 1 == starts[n - 2] && codeword(starts[n - 3]) > 0 &&
-                         (typeof_(codeword(starts[n - 3])) & 0x150) == 0x10;
-      taken = character || range ? 1 : 2;
+      const auto arrayat = [&](std::size_t i) {
+        return starts[i] + 1 == starts[i + 1] && codeword(starts[i]) > 0 &&
+               (typeof_(codeword(starts[i])) & 0x150) == 0x10;
+      };
+      const bool range = n >= 3 && arrayat(n - 3);
+      // (The range of columns of a two-index subscript, M(r, c1:c2), leaves
+      // the column beside the row for the subscript after it.)
+      const std::int16_t after = codeword(q + 1);
+      const bool columns = n >= 4 && arrayat(n - 4) &&
+                           (core::issubscript(after) || core::issubscriptstore(after)) &&
+                           core::subscriptcommas(after) == 1;
+      taken = character || range || columns ? 1 : 2;
     } else if (core::cwcode(u) == wdo || core::cwcode(u) == wdoblock) {
       taken = 1;  // a DO header takes its variable and keeps its record
     } else if (core::cwcode(u) == wif) {

@@ -143,8 +143,12 @@ inline void wordpathstart() {
   core::keyrec[0] = 0;
   core::keystate[1] = 0;
   if (core::z.size() > 1) core::z.data()[1] = 1.0;
-  // (No fold runs yet: the element counters $1 and $2 are 1.)
-  if (core::z.size() > 6) core::z.data()[5] = core::z.data()[6] = 1.0;
+  // (No fold runs yet: the element counters $1 and $2 are 1, and no range
+  // of the target gave the row and column $R and $C.)
+  if (core::z.size() > 6) {
+    double* const d = core::z.data();
+    d[3] = d[4] = d[5] = d[6] = 1.0;
+  }
   rerunflag = false;
   core::iostatw[0] = 0;
   core::msgkey.blank();
