@@ -438,6 +438,14 @@ template <std::integral W>
 constexpr bool issubscriptstore(W w) {
   return (cwbits(w) & 0xFE00u) == cwu(cw(CwFamily::word, "subscript="));
 }
+// An assignment word of the compiler form ("=" after a text symbol, the
+// whole-array and array-expression forms, each + a count, and "=" before a
+// two-operand word after a text symbol).
+template <std::integral W>
+constexpr bool isassignword(W w) {
+  return (cwbits(w) & 0xFF80u) == cwu(cw(CwFamily::word, "=text")) ||
+         cwbits(w) == cwu(cw(CwFamily::word, "=mixed"));
+}
 template <std::integral W>
 constexpr int subscriptcommas(W w) {
   return static_cast<int>(cwbits(w) & 0x1FFu);

@@ -1056,6 +1056,10 @@ void flushdeferred() {
   held = {};
 }
 
+void flushdeferredhere() {
+  if (held.base == core::xeqstackbase && held.stmt == stmtstart) flushdeferred();
+}
+
 void reset_assign() {
   held = {};
   targetrange = 0;

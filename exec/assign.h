@@ -78,5 +78,8 @@ void reset_assign();
 // Writes the elements that a whole-array statement reading its own target
 // computed and held back (its passes ended, or the statement failed).
 void flushdeferred();
+// The same for the statement in hand only (its passes ended early: its
+// logical IF's condition turned false).
+void flushdeferredhere();
 
 }  // namespace exec

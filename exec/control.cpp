@@ -565,8 +565,10 @@ WordResult controlword(std::int16_t w) {
       // Skipped is the guarded statement only: the label and loop end of
       // a labelled IF still run, so that a DO loop ending on it goes on.
       wordpos = stmtend - 2 - labelledtail();
-      // (A false condition also ends the statement's passes over arrays.)
+      // (A false condition also ends the statement's passes over arrays,
+      // writing what the passes before it held back.)
       rerunflag = false;
+      flushdeferredhere();
       asresult(v);
       return WordResult::next;
     case wifblock:

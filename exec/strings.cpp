@@ -309,16 +309,20 @@ double wordtextvalue(std::string_view text, bool left) {
 
 // The pass of a statement that assigns to a whole array of more than one
 // element (it runs a pass for each, as the evaluator's statement of more
-// than one target element does), 0 for any other statement.
+// than one target element does), 0 for any other statement. In a logical
+// IF's condition that is the target of the statement it guards, which is
+// not on the stack yet.
 std::int32_t targetpass() {
   if (core::xeqstackptr <= core::xeqstackbase) return 0;
+  const std::int32_t guarded = wholefold::guardedtarget();
+  if (guarded < 0) return 0;
   bool assigns = false;
   for (std::int32_t p = wordpos + 1; p < stmtend && !assigns; ++p) {
     const unsigned u = core::cwu(codeword(p));
     if (u == core::cwu(core::xform::end)) break;
     assigns = (u & 0xFF80u) == 0x8400u || u == 0x8480u;
   }
-  const std::int32_t t = core::adrs(core::xeqstackbase + 1);
+  const std::int32_t t = guarded > 0 ? guarded : core::adrs(core::xeqstackbase + 1);
   if (!assigns || !wordpath::issym(t) || (wordpath::typeof_(t) & 0x50) != 0x10) return 0;
   const std::int64_t size = static_cast<std::int64_t>(std::max(core::I4EQUZ(1, t), 0)) *
                             std::max(core::I4EQUZ(2, t), 0);

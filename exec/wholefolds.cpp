@@ -1,6 +1,7 @@
 #include "exec/wholefolds.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/codewords.h"
 #include "core/program.h"
@@ -49,12 +50,15 @@ Level* find(std::int32_t base, std::int32_t at) {
 // of one argument it meets (its argument's first word, its own word) to
 // `found` until that answers true; a word whose effect on the stack is not
 // that plain ends the look.
-template <class Found>
-void scanfolds(Found&& found) {
+// `each` sees every word before it is followed, with the operands' first
+// words so far, and ends the look when it answers true.
+template <class Found, class Each>
+void scanwords(Found&& found, Each&& each) {
   static std::vector<std::int32_t> starts;
   starts.clear();
   for (std::int32_t q = stmtstart; q < stmtend; ++q) {
     const std::int16_t w = codeword(q);
+    if (each(q, std::as_const(starts))) return;
     if (w == core::endmark) break;
     // (An option's marker stands on the stack as an entry of its own.)
     if (w >= 0 || core::isoptmarker(w)) {
@@ -125,6 +129,11 @@ void scanfolds(Found&& found) {
     if (starts.size() < taken + 1) break;
     starts.resize(starts.size() - taken);
   }
+}
+
+template <class Found>
+void scanfolds(Found&& found) {
+  scanwords(found, [](std::int32_t, const std::vector<std::int32_t>&) { return false; });
 }
 
 // The fold of one argument that the vectorisation word at p belongs to in
@@ -271,6 +280,29 @@ std::int32_t arrayelement() {
       return 1;
   }
   return 0;
+}
+
+std::int32_t guardedtarget() {
+  std::int32_t gate = 0, target = 0;
+  bool merged = false;
+  scanwords([](std::int32_t, std::int32_t) { return false; },
+            [&](std::int32_t q, const std::vector<std::int32_t>& starts) {
+              const std::int16_t w = codeword(q);
+              if (gate == 0) {
+                if (w < 0 && core::cwcode(cwu(w)) == wif) gate = q > wordpos ? q : -1;
+                return gate < 0;
+              }
+              // (The target's first word stands alone below the value: a
+              // subscript or a piece taking it makes an element or piece the
+              // target.)
+              if (w < 0 && core::isassignword(w)) {
+                if (!merged && starts.size() == 2 && starts.front() == gate + 1) target = codeword(gate + 1);
+                return true;
+              }
+              if (q > gate + 2 && (starts.size() < 2 || starts.front() != gate + 1)) merged = true;
+              return false;
+            });
+  return gate > 0 ? (target > 0 ? target : -1) : 0;
 }
 
 std::int32_t plainrun() {

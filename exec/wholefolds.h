@@ -65,6 +65,12 @@ std::int32_t runningelement();
 // compares them inside a fold.
 std::int32_t arrayelement();
 
+// When the word at `wordpos` lies in a logical IF's condition: the whole
+// symbol that the statement the IF guards assigns to, -1 when that
+// statement assigns to no whole symbol (an element, a piece) or the words
+// cannot be followed; 0 when the word lies in no IF's condition.
+std::int32_t guardedtarget();
+
 // The run of that fold (a number no other run of a fold has) when nothing
 // but its own words runs between its elements (no FUNCTION, no option
 // statement in its argument), else 0: what its first element made of the
