@@ -1033,6 +1033,23 @@ WordResult OPERANDWORD(std::int16_t word) {
 
 WordResult assignword(std::int16_t w) { return assignment(w); }
 
+void passrowcolumn() {
+  if (core::nsym < 6) return;
+  const std::int32_t t = assignedvariable();
+  if (!issym(t)) return;
+  const int type = static_cast<std::uint16_t>(core::name.data()[t - 1].type) & 0x7FF;
+  if ((type & 0x10) == 0 || (type & 0x40) != 0) return;
+  // (A subscripted target is an element or a range: its subscript gives
+  // the row and column where it is met.)
+  for (std::int32_t p = stmtstart + 1; p < stmtend; ++p)
+    if (core::issubscriptstore(codeword(p))) return;
+  const auto [rows, cols] = shape(t);
+  if (rows < 1 || cols < 1) return;
+  const std::int64_t k = std::max<std::int64_t>(nearest(core::z(1)), 1);
+  core::z(3) = rows == 1 ? 1.0 : static_cast<double>((k - 1) / cols + 1);
+  core::z(4) = rows == 1 ? static_cast<double>(k) : static_cast<double>((k - 1) % cols + 1);
+}
+
 void install_wordhandlers() {
   operandwords = &OPERANDWORD;
   builtinwords = &BUILTINWORD;

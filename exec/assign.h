@@ -64,6 +64,11 @@ inline WordResult binopword(std::int16_t w) {
 }
 WordResult assignword(std::int16_t w);
 
+// A pass of a statement that assigns a whole numeric array: `$R` and `$C`
+// take the row and column of the element the pass assigns, as the
+// expression's passes have them.
+void passrowcolumn();
+
 // The option-statement epilogue, after the word path's BUISOPT and for an
 // option statement that the expression path ran (statement code code).
 WordResult optepilogue(std::int16_t code);
