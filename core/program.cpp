@@ -76,7 +76,11 @@ struct Walk {
 // Marks statement s (at position t in `xeqbuf`) as wrong and lists it.
 void blockerror(std::int32_t s, std::int32_t t, std::string note) {
   if (xeqbuf.valid(t)) {
-    if (xeqbuf(t) != -1 && xeqbuf(t) != 1) markedstmts.push_back({s, xeqbuf(t)});
+    // (A first word 1 is this walk's mark already, or the name $ that
+    // begins a statement of the older form: the word is kept once.)
+    const bool kept = std::any_of(markedstmts.begin(), markedstmts.end(),
+                                  [s](const MarkedStmt& m) { return m.stmt == s; });
+    if (!kept) markedstmts.push_back({s, xeqbuf(t)});
     xeqbuf(t) = 1;
   }
   edmark = edmarkall;
@@ -110,9 +114,15 @@ void firstword(Walk& w) {
     const bool olddo =
         second != endmark && xeqbuf.valid(w.t + 2) &&
         (cwu(second) == oenddo ? xeqbuf(w.t + 2) == endmark : cwcode(xeqbuf(w.t + 2)) == oblockdo);
-    f = olddo ? 0 : -1;
-    for (const MarkedStmt& m : w.lastmarked)
-      if (m.stmt == w.s) f = m.first;
+    // Every mark keeps the word it covers: without one the 1 is no mark but
+    // the name $ that begins a statement of the older form.
+    const auto m = std::find_if(w.lastmarked.begin(), w.lastmarked.end(),
+                                [&w](const MarkedStmt& k) { return k.stmt == w.s; });
+    if (m != w.lastmarked.end()) {
+      f = m->first;
+    } else if (olddo) {
+      f = 0;
+    }
     edmark = edmarkall;
   }
   w.xform = f == -1;

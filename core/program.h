@@ -9,7 +9,9 @@
 // whose first word is -1 is in the executor form, any other in the older
 // postfix form. The first word 1 followed by 0x8420 is the placeholder of a
 // line that failed to compile; 1 followed by anything else is a block error
-// mark left by a walk, and 0xE0C1 an END met with DO loops still open.
+// mark left by a walk (`blockerrors` names its statement) or the name $
+// that begins a statement of the older form, and 0xE0C1 an END met with DO
+// loops still open.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,13 @@ struct BlockError {
   std::string note;
 };
 inline std::vector<BlockError> blockerrors;
+
+// Whether the last walk marked statement s as wrong.
+inline bool markedwrong(std::int32_t s) {
+  for (const BlockError& e : blockerrors)
+    if (e.stmt == s) return true;
+  return false;
+}
 
 // Position in `xeqbuf` at which the next walk may stop.
 inline std::int32_t jumplimit = 0;

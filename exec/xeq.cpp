@@ -447,7 +447,12 @@ void XEQ(std::span<const std::int16_t> code) {
         // it references clear it as every statement does.)
         if ((core::idestate & core::busy::compiling) == 0 || calldepth > 0) core::nomsg = 0;
         const std::int16_t first = codeword(stmtstart);
-        at = (first == 1 || first == -1) && core::idecmd <= 0 ? At::exprpath : At::wordpath;
+        // (A first word 1 that is neither a failed line's placeholder nor a
+        // walk's mark is the name $ beginning a statement of the older form.)
+        const bool dollar = first == 1 && codeword(stmtstart + 1) != core::placeholdereq &&
+                            (single() || !core::markedwrong(core::xeqline));
+        at = (first == 1 || first == -1) && !dollar && core::idecmd <= 0 ? At::exprpath
+                                                                          : At::wordpath;
         break;
       }
 
