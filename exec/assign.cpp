@@ -1035,7 +1035,10 @@ WordResult assignword(std::int16_t w) { return assignment(w); }
 
 void passrowcolumn() {
   if (core::nsym < 6) return;
-  const std::int32_t t = assignedvariable();
+  // (Behind a logical IF the target is the guarded statement's, not the
+  // condition's first word.)
+  const std::int32_t guarded = wholefold::guardedtarget();
+  const std::int32_t t = guarded != 0 ? guarded : assignedvariable();
   if (!issym(t)) return;
   const int type = static_cast<std::uint16_t>(core::name.data()[t - 1].type) & 0x7FF;
   if ((type & 0x10) == 0 || (type & 0x40) != 0) return;
