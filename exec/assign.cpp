@@ -398,6 +398,19 @@ WordResult character(std::int16_t w, std::int32_t s, std::int32_t first, std::in
 // A piece outside its text stops the statement as the evaluator's does.
 WordResult pieceoutside(std::int16_t w) { return evaluatorfail(w, 3045); }
 
+// The element of a range that a pass reads, and the fold's element when
+// the range lies in the argument of a fold over whole arrays (which is
+// then the one read; 0 when not): the statement's pass otherwise, 0 when
+// that pass lies beyond the range.
+struct RangePass {
+  std::int64_t el = 0, folded = 0;
+};
+RangePass rangepass(bool target, std::int64_t total) {
+  const std::int64_t folded = target ? 0 : wholefold::rangeelement(total);
+  const std::int64_t el = folded > 0 ? folded : std::max<std::int64_t>(nearest(core::z(1)), 1);
+  return {el > total && folded == 0 ? 0 : el, folded};
+}
+
 // A range of a numeric array's elements (X(2:4)): each pass takes the
 // element of its `$` in the range (read backwards when the first bound
 // lies after the second; an omitted bound the array's first or last
@@ -416,11 +429,8 @@ WordResult arrayrange(std::int32_t a) {
   // word that stores into an element; a logical IF's condition starts on an
   // empty stack as well.)
   const bool target = depth() == 3 && core::issubscriptstore(codeword(wordpos + 1));
-  // (In the argument of a fold over whole arrays the fold's element is
-  // taken instead of the statement's pass.)
-  const std::int64_t folded = target ? 0 : wholefold::rangeelement(total);
-  const std::int64_t el = folded > 0 ? folded : std::max<std::int64_t>(nearest(core::z(1)), 1);
-  if (el > total && folded == 0) {
+  const auto [el, folded] = rangepass(target, total);
+  if (el == 0) {
     rerunflag = false;
     core::xeqstackptr = core::xeqstackbase;
     return WordResult::endstmt;
@@ -531,11 +541,8 @@ WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
   const std::int64_t total = nr * nc;
   const bool target =
       depth() == consumed && core::issubscriptstore(codeword(wordpos + (columns ? 1 : 0)));
-  // (In the argument of a fold over whole arrays the fold's element is
-  // taken instead of the statement's pass.)
-  const std::int64_t folded = target ? 0 : wholefold::rangeelement(total);
-  const std::int64_t el = folded > 0 ? folded : std::max<std::int64_t>(nearest(core::z(1)), 1);
-  if (el > total && folded == 0) {
+  const auto [el, folded] = rangepass(target, total);
+  if (el == 0) {
     rerunflag = false;
     core::xeqstackptr = core::xeqstackbase;
     return WordResult::endstmt;
