@@ -2925,7 +2925,25 @@ std::string Gen::textlist(int i, int m) {
   double value = 0;
   const std::string f3 = any(std::vector<std::string>{"SUM", "MAX", "MIN"});
   const std::string f5 = any(std::vector<std::string>{"SUM", "MAX", "MIN", "MAXLOC", "MINLOC"});
-  switch (pick(6)) {
+  switch (pick(7)) {
+    case 6: {
+      // The fold's element counter: $1 of the fold, or $2 of a fold inside
+      // it (over at most 100 elements, as it runs for each element).
+      std::vector<double> vals;
+      if (m <= 100 && chance(50)) {
+        double inner = 0;
+        for (int j = 1; j <= m; ++j) inner += wv[static_cast<std::size_t>(j - 1)] + j;
+        for (const double x : wv) vals.push_back(x + inner);
+        core = f3 + "(" + w + " + SUM(" + w + " + $2))";
+        value = fold(f3, vals);
+      } else {
+        for (int j = 1; j <= m; ++j) vals.push_back(wv[static_cast<std::size_t>(j - 1)] + j);
+        core = f5 + "(" + w + " + $1)";
+        value = fold(f5, vals);
+      }
+      kind = "the fold's element counter";
+      break;
+    }
     case 0: {
       // A list: the array (or a range of it), a text, a number.
       std::string shown;
