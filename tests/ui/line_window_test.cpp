@@ -158,19 +158,26 @@ TEST_F(LineWindow, AStripChartSlidesUnderItsLabels) {
 win::POINT clickat{};
 bool clicked = false;
 void (*inputstep)() = nullptr;
-// The click posted to the plot window when `now`; then the queue pumped
-// (the windowless run installs no input step of its own).
-void clickandstep(win::HWND h, bool now) {
-  if (now) {
-    clicked = true;
-    const win::LPARAM at = (clickat.y << 16) | (clickat.x & 0xFFFF);
-    win::PostMessageA(h, win::WM_LBUTTONDOWN, 1, at);
-    win::PostMessageA(h, win::WM_LBUTTONUP, 0, at);
-  }
+// A press and a release at p, posted to the plot window.
+void postclick(win::HWND h, win::POINT p) {
+  const win::LPARAM at = (p.y << 16) | (p.x & 0xFFFF);
+  win::PostMessageA(h, win::WM_LBUTTONDOWN, 1, at);
+  win::PostMessageA(h, win::WM_LBUTTONUP, 0, at);
+}
+// The queue pumped (the windowless run installs no input step of its own).
+void pump() {
   if (inputstep != nullptr)
     inputstep();
   else
     toolkit::PROCESS_MESSAGES();
+}
+// The click posted to the plot window when `now`; then the queue pumped.
+void clickandstep(win::HWND h, bool now) {
+  if (now) {
+    clicked = true;
+    postclick(h, clickat);
+  }
+  pump();
 }
 void clickonce() {
   const win::HWND h = plot::axisstate.mousewindow(1);
@@ -219,17 +226,9 @@ void clickthrice() {
   bool now = false;
   if (!clickedthrice && h != nullptr) {
     clickedthrice = now = true;
-    for (const double x : {2.0, 5.0, 8.0}) {
-      const win::POINT p = axispixel::pixel(1, x, 20);
-      const win::LPARAM at = (p.y << 16) | (p.x & 0xFFFF);
-      win::PostMessageA(h, win::WM_LBUTTONDOWN, 1, at);
-      win::PostMessageA(h, win::WM_LBUTTONUP, 0, at);
-    }
+    for (const double x : {2.0, 5.0, 8.0}) postclick(h, axispixel::pixel(1, x, 20));
   }
-  if (inputstep != nullptr)
-    inputstep();
-  else
-    toolkit::PROCESS_MESSAGES();
+  pump();
   if (now && displaced) core::idecmd = -1;
 }
 
