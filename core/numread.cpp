@@ -1,6 +1,6 @@
 #include "core/numread.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -27,36 +27,33 @@ constexpr std::int32_t status_stored = 0;
 constexpr std::int32_t status_nofit = 1;
 constexpr std::int32_t status_none = 2;
 
-// 10^k for k = 0..308, each the correctly rounded double.
-const std::array<double, 309>& powers_of_ten() {
-  static const std::array<double, 309> table = [] {
-    std::array<double, 309> t{};
-    for (int k = 0; k <= 308; ++k) {
-      char buf[8] = {'1', 'e'};
-      const auto r = std::to_chars(buf + 2, buf + sizeof buf, k);
-      std::from_chars(buf, r.ptr, t[static_cast<std::size_t>(k)]);
-    }
-    return t;
-  }();
-  return table;
-}
-
-// The exponent is applied in floating point: a multiplication by 10^e, or a
-// division by 10^-e for a negative one (10^k is exact up to k = 22, so the
-// common cases round only once).
-double scale_by_ten(double value, int e) {
-  const auto& p = powers_of_ten();
-  if (e >= 0) return value * p[static_cast<std::size_t>(e)];
-  return value / p[static_cast<std::size_t>(-e)];
-}
-
-// The double nearest to the decimal number written in `decimal` (digits, a
-// point, an exponent); the digit-by-digit value when it lies beyond the
-// range of a double. A zero keeps no sign.
-double nearest_double(std::string_view decimal, double accumulated) {
+// The double nearest to the decimal number written in `decimal` (an
+// optional "-", digits with at most one point, an optional exponent "e"
+// and a signed integer): the correctly rounded conversion, ties to even.
+// A value below half the smallest subnormal reads 0, one beyond the largest
+// double an infinity of its sign. A zero keeps no sign.
+double nearest_double(std::string_view decimal) {
   double v = 0.0;
-  const auto r = std::from_chars(decimal.data(), decimal.data() + decimal.size(), v);
-  if (r.ec != std::errc{} || r.ptr != decimal.data() + decimal.size()) return accumulated;
+  const char* const first = decimal.data();
+  const char* const last = first + decimal.size();
+  const auto r = std::from_chars(first, last, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Out of range one way or the other: the decimal exponent of the
+    // leading digit tells which.
+    const std::string_view mantissa = decimal.substr(0, decimal.find('e'));
+    const auto lead = mantissa.find_first_of("123456789");
+    if (lead == std::string_view::npos) return 0.0;
+    const auto point = std::min(mantissa.find('.'), mantissa.size());
+    long long magnitude = lead < point ? static_cast<long long>(point - lead)
+                                       : -static_cast<long long>(lead - point - 1);
+    if (const auto e = decimal.find('e'); e != std::string_view::npos) {
+      long long exponent = 0;
+      std::from_chars(decimal.data() + e + 1, last, exponent);
+      magnitude += exponent;
+    }
+    if (magnitude <= 0) return 0.0;
+    return decimal.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+  }
   return v == 0.0 ? 0.0 : v;
 }
 
@@ -170,8 +167,6 @@ std::int32_t read_number(std::string_view text, std::int32_t n, std::int32_t& po
   const bool integer_target = (t.kind & kindcode::integer_bit) != 0;
 
   double value = 0.0;
-  double sign = 1.0;
-  double scale = 1.0;
   bool opened = false;
   bool point = false;
   bool digit = false;
@@ -180,7 +175,8 @@ std::int32_t read_number(std::string_view text, std::int32_t n, std::int32_t& po
   bool bad_exponent = false;
   bool none = false;
   bool hex = false;
-  // The number as written, for the correctly rounded value at the end.
+  // The number as written, converted once at the end: the value is the
+  // double nearest to it.
   std::string decimal;
 
   while (true) {
@@ -210,12 +206,10 @@ std::int32_t read_number(std::string_view text, std::int32_t n, std::int32_t& po
         value = 0.0;
         decimal.clear();
         if (cls == 12) {
-          sign = scale = -1.0;
           decimal.assign(1, '-');
           ++i;
           continue;
         }
-        sign = scale = 1.0;
         if (c1 == '0' && c2 == 'x') {
           // Hexadecimal: no sign, no exponent, an empty run reads 0.
           digit = true;
@@ -237,13 +231,6 @@ std::int32_t read_number(std::string_view text, std::int32_t n, std::int32_t& po
       }
       if (cls <= 9) {
         decimal += static_cast<char>('0' + cls);
-        if (!point) {
-          value = value * 10.0;
-          value = value + cls * sign;
-        } else {
-          scale = scale * 0.1;
-          value = value + cls * scale;
-        }
         digit = true;
         ++i;
         continue;
@@ -276,11 +263,12 @@ std::int32_t read_number(std::string_view text, std::int32_t n, std::int32_t& po
       const int ev = INTGET(
           text.substr(static_cast<std::size_t>(j - 1), static_cast<std::size_t>(last - j + 1)),
           first, run_end);
-      if (run_end == 0 || ev > 300 || ev < -300) {
+      // Exponents above 300 are refused; a negative one of any size is
+      // taken (a value too small for a double reads 0).
+      if (run_end == 0 || (esign > 0 && ev > 300)) {
         bad_exponent = true;
         break;
       }
-      value = scale_by_ten(value, esign * ev);
       decimal += 'e';
       decimal += std::to_string(esign * ev);
       end = j + run_end;
@@ -331,7 +319,7 @@ std::int32_t read_number(std::string_view text, std::int32_t n, std::int32_t& po
   }
 
   position = static_cast<std::int32_t>(anywhere ? -end : end);
-  if (digit && !hex) value = nearest_double(decimal, value);
+  if (digit && !hex) value = nearest_double(decimal);
   // A value beyond the range of a 64-bit real (too many digits, or an
   // exponent that overflows) fits no target.
   const std::int32_t smallest =

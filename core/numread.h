@@ -7,7 +7,12 @@
 // blanks), a negative one finds the next number anywhere after it. On
 // success the position moves to the first character after the number, with
 // its sign kept. Statuses: 0 stored, 1 found but does not fit the target (or
-// a malformed exponent), 2 no number.
+// a malformed exponent, or one above 300), 2 no number.
+//
+// A decimal number reads as the double nearest to what is written (ties to
+// even), subnormals included, whatever its digits and exponent: every
+// number the program writes reads back to the same double. A value nearer
+// to 0 than to the smallest subnormal reads 0.
 #pragma once
 
 #include <cstdint>

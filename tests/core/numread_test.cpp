@@ -3,6 +3,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
 #include <string_view>
 
 #include "core/numread.h"
@@ -141,6 +145,78 @@ TEST_F(NumRead, ExponentFaultsAndOverflow) {
   r = read_r8("10000000000E300", 1);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.value, -99.0);
+}
+
+// Numbers below 1E-300 read as the double nearest to them, subnormals
+// included; a value nearer to 0 than to the smallest subnormal reads 0.
+TEST_F(NumRead, TinyNumbersReadAsTheNearestDouble) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    std::string text;
+    double value;
+  } cases[] = {{"1E-305", 1e-305},
+               {"0.00001E-300", 1e-305},
+               {"2.5E-310", 2.5e-310},
+               {"3.0E-301", 3e-301},
+               {"-2.2250738585072014E-308", -2.2250738585072014e-308},
+               {"4.9406564584124654E-324", tiny},
+               {"3E-324", tiny},       // nearer to the smallest subnormal
+               {"999E-326", 2 * tiny},  // 9.99E-324
+               {"2E-324", 0.0},        // nearer to 0
+               {"123E-326", 0.0},
+               {"1E-400", 0.0},
+               {"-1E-400", 0.0},  // a zero keeps no sign
+               {"0.000001E-320", 0.0},
+               {"1E-99999999999", 0.0},
+               {"1" + std::string(400, '0') + "E-500", 1e-100},
+               {"0." + std::string(400, '0') + "1E300", 1e-101}};
+  for (const Case& c : cases) {
+    const R8 r = read_r8(c.text, 1);
+    EXPECT_EQ(r.status, 0) << c.text;
+    EXPECT_EQ(r.value, c.value) << c.text;
+    EXPECT_EQ(std::signbit(r.value), std::signbit(c.value)) << c.text;
+    EXPECT_EQ(r.position, static_cast<std::int32_t>(c.text.size()) + 1) << c.text;
+  }
+  EXPECT_EQ(read_r8("1E+301", 1).status, 1);  // above 300: malformed as before
+  EXPECT_EQ(read_r8("1" + std::string(400, '0'), 1).status, 1);  // beyond a double
+  EXPECT_EQ(read_r4("1E-305").value, 1.1e-37f);
+}
+
+// Random decimal texts of every length and exponent read as the C
+// library's correctly rounded conversion reads them.
+TEST_F(NumRead, RandomDecimalsReadAsTheNearestDoubleSeed2718) {
+  std::mt19937_64 rng(2718);
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = (rng() & 1) != 0 ? "-" : "";
+    const auto digits = 1 + rng() % 25;
+    const auto point = rng() % (digits + 2);
+    for (std::uint64_t k = 0; k < digits; ++k) {
+      if (k == point) t += '.';
+      t += static_cast<char>('0' + rng() % 10);
+    }
+    int exponent = 0;
+    const bool withexponent = rng() % 4 != 0;
+    if (withexponent) {
+      exponent = static_cast<int>(rng() % 760) - 440;
+      t += (rng() & 1) != 0 ? 'E' : 'e';
+      t += std::to_string(exponent);
+    }
+    const R8 r = read_r8(t, 1);
+    if (exponent > 300) {
+      EXPECT_EQ(r.status, 1) << t;
+      continue;
+    }
+    const double want = std::strtod(t.c_str(), nullptr);
+    if (!std::isfinite(want)) {
+      EXPECT_EQ(r.status, 1) << t;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << t;
+    EXPECT_EQ(r.value, want) << t;
+    if (want == 0) {
+      EXPECT_FALSE(std::signbit(r.value)) << t;
+    }
+  }
 }
 
 TEST_F(NumRead, RangesOfTheTargetKinds) {
