@@ -566,7 +566,13 @@ void freefield(Call& c) {
     } while (s.ndone < std::abs(c.ordinal));
     return;
   }
-  const std::int32_t start = *c.tpos;
+  // A blank separates the number from what stands before it on its line;
+  // the number's own field follows that blank, so that a number as wide as
+  // its field is written whole.
+  const bool apart = *c.tpos > 0 && std::string_view(" \r\n").find(
+                                        c.rec[static_cast<std::size_t>(*c.tpos) - 1]) ==
+                                        std::string_view::npos;
+  const std::int32_t start = *c.tpos + (apart ? 1 : 0);
   std::int32_t len = std::min(16, c.ltext() - start);
   bool separators = false;
   if (c.fmt.size() > 1 && c.fmt[1] == '0') {
@@ -578,6 +584,7 @@ void freefield(Call& c) {
     *c.fpos = c.n + 1;
     return;
   }
+  if (apart) c.rec[static_cast<std::size_t>(start) - 1] = ' ';
   const std::span<char> field =
       c.rec.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(len));
   bool done = false;
@@ -592,12 +599,6 @@ void freefield(Call& c) {
     }
   }
   if (!done) core::WTSID8(field, *c.num, separators ? 1 : 0);
-  // A blank separates the number from what stands before it on its line.
-  if (start > 0 && std::string_view(" \r\n").find(c.rec[static_cast<std::size_t>(start) - 1]) ==
-                       std::string_view::npos) {
-    std::copy_backward(field.begin(), field.end() - 1, field.end());
-    field[0] = ' ';
-  }
   const std::string_view f = view(field);
   const std::size_t first = f.find_first_not_of(' ');
   const std::size_t blank = first == std::string_view::npos ? 0 : f.find(' ', first);
