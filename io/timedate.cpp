@@ -114,18 +114,30 @@ void timevalue(Call& c, double v) {
   c.ended = true;
 }
 
-// The time of day from the fraction of a day number or YYYYMMDD number.
-void timeofday(Fields& f, double v) {
-  double s = (v - std::trunc(v)) * 86400.0;
+constexpr double secondsperday = 86400.0;
+
+// A time of day: whole seconds and milliseconds.
+struct DayTime {
+  double seconds = 0;
+  double msec = 0;
+};
+
+// The time of day of a fraction of a day (its sign kept), the
+// milliseconds rounded: 999.5 ms and more carry into the seconds.
+DayTime daytime(double fraction) {
+  double s = fraction * secondsperday;
   double ms = std::round((s - std::trunc(s)) * 1000.0);
   if (std::fabs(ms) == 1000.0) {
     s = std::round(s);
     ms = 0;
   }
-  const double whole = std::trunc(s);
-  f.msec = ms;
-  f.second = std::fmod(whole, 60.0);
-  const double m = (whole - f.second) / 60.0;
+  return {std::trunc(s), ms};
+}
+
+void settime(Fields& f, DayTime t) {
+  f.msec = t.msec;
+  f.second = std::fmod(t.seconds, 60.0);
+  const double m = (t.seconds - f.second) / 60.0;
   f.minute = std::fmod(m, 60.0);
   f.hour = (m - f.minute) / 60.0;
 }
@@ -171,8 +183,18 @@ void daynumberin(Call& c, double v, std::int64_t offset) {
     timevalue(c, v);
     return;
   }
-  setdate(c.f, static_cast<std::int64_t>(std::trunc(v)) + offset);
-  timeofday(c.f, v);
+  // The day is the one the value lies in (so that a day number the
+  // program made before 1899-12-30 reads back to its date and time), the
+  // time of day the part of the value after that day's start.
+  const double days = std::floor(v);
+  DayTime t = daytime(v - days);
+  std::int64_t n = static_cast<std::int64_t>(days) + offset;
+  if (t.seconds >= secondsperday) {  // rounded up to the next midnight
+    t.seconds -= secondsperday;
+    ++n;
+  }
+  setdate(c.f, n);
+  settime(c.f, t);
 }
 
 // The first run of digits in columns from..to (1-based) of the text, and
@@ -245,7 +267,7 @@ void yyyymmdd(Call& c, const TimeOption& o) {
   c.f.day = static_cast<double>(n % 100);
   c.f.month = static_cast<double>((n / 100) % 100);
   c.f.year = static_cast<double>(n / 10000);
-  timeofday(c.f, v);
+  settime(c.f, daytime(v - std::trunc(v)));
   c.current = false;
 }
 
