@@ -399,6 +399,9 @@ void install_application() {
   // The program waits for the user once the editor's line input waits for
   // a key (not while the start screen and the first script are to come).
   plat::waits_for_user = [] { return (core::idestate & busy::lineinput) != 0 ? 1 : 0; };
+  // A lost display ends the program; the edits not saved stay in the
+  // working copy.
+  plat::keep_when_display_lost = keepworkcopy;
 }
 
 void reset_ide() {

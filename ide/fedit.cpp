@@ -747,10 +747,14 @@ bool FEDITLINETYPED() {
   return writtenline() != core::linetext(edloadline);
 }
 
-void FEDITKEEPTEXT() {
-  if (!FEDITLINETYPED()) return;
+bool FEDITTAKETEXT() {
+  if (!FEDITLINETYPED()) return false;
   core::C1EDITINSERT(linestart(edloadline), writtenline() + "\r\n", 1);
-  C1EDITSAVE();
+  return true;
+}
+
+void FEDITKEEPTEXT() {
+  if (FEDITTAKETEXT()) C1EDITSAVE();
 }
 
 void FEDITKEEPLINE() {

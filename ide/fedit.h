@@ -33,6 +33,9 @@ bool FEDITLINETYPED();
 // Puts the line being typed into the text as shown, without compiling it:
 // the program is closing, and a refused line is the user's text as well.
 void FEDITKEEPTEXT();
+// The same without writing the working copy or touching a window (the
+// display is gone); true when the text changed.
+bool FEDITTAKETEXT();
 
 // Takes the editor settings as the Options dialog left them: the cursor
 // line becomes one of the script's lines and is shown, the first line

@@ -13,6 +13,7 @@
 #include "plot/fontslots.h"
 #include "plot/upcalls.h"
 #include "toolkit/draw_targets.h"
+#include "toolkit/records.h"
 
 namespace ide {
 
@@ -81,7 +82,9 @@ void CHOOSEFONTSLOT(std::int32_t ask, std::int32_t s, std::int32_t flags, std::i
     status = 0;
     if (f.font != nullptr) {
       if (f.previous != nullptr) win::SelectObject(dc, f.previous);
-      win::DeleteObject(f.font);
+      // (A font the toolkit made for the slot leaves its record with it.)
+      int ups = 0;
+      toolkit::DELETE_OBJECT(f.font, &ups);
       f.font = nullptr;
     }
     f.font = win::CreateFontIndirectA(&lf);

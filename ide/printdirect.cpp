@@ -31,6 +31,7 @@
 #include "toolkit/file_dialogs.h"
 #include "toolkit/memory.h"
 #include "toolkit/printing.h"
+#include "toolkit/records.h"
 #include "ui/tableexport.h"
 
 namespace ide {
@@ -143,7 +144,9 @@ void printpicture(exec::wdwrec& w) {
     const int scaling = 2;
     toolkit::DRAW_BITMAP(target, picture, nullptr, &scaling, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr, &ups);
-    win::DeleteObject(picture);
+    // Through the toolkit, which recorded it: its record goes with it.
+    int dropped = 0;
+    toolkit::DELETE_OBJECT(picture, &dropped);
   }
   // The page stamp, unless "No page stamp" is ticked.
   if (printwords[6] == 0) plot::STAMPPAGE(target, 1);

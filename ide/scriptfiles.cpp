@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "core/rawmem.h"
 #include "core/savereport.h"
 #include "core/stores.h"
+#include "ide/fedit.h"
 #include "ide/idewords.h"
 #include "ide/menutool.h"
 #include "ide/redefine.h"
@@ -182,23 +184,34 @@ bool deletefile(std::string_view path) {
   return !fs::exists(native, ec);
 }
 
-void C1EDITSAVE() {
-  MENUTOOLONOFF("UR");
-  if (core::c1edit.size() == 0) return;
+namespace {
+
+// The store as a complete image, grown first when the log comes within
+// reach of the text.
+std::string_view sealedimage() {
   while (!core::c1editroomy()) {
     const std::int32_t before = core::nc1edit;
     core::growc1edit();
     if (core::nc1edit == before) break;
   }
   core::sealc1edit();
+  return {core::c1edit.data(), static_cast<std::size_t>(core::nc1edit)};
+}
+
+// Rewritten after every change: not synced each time; private to its
+// user like the text it keeps.
+constexpr plat::ReplaceOptions workcopyoptions{.sync = false, .newmode = 0600};
+
+}  // namespace
+
+void C1EDITSAVE() {
+  MENUTOOLONOFF("UR");
+  if (core::c1edit.size() == 0) return;
+  const std::string_view image = sealedimage();
   if (startmode != 0) return;
   if (wdwhead != nullptr && wdwhead->window != nullptr)
     redefine_title(wdwhead->window, std::string(workpath.trimmed()) + " *");
-  // Rewritten after every change: not synced each time; private to its
-  // user like the text it keeps.
-  const plat::ReplaceResult saved =
-      savefile(workpath.trimmed(), {core::c1edit.data(), static_cast<std::size_t>(core::nc1edit)},
-               {.sync = false, .newmode = 0600});
+  const plat::ReplaceResult saved = savefile(workpath.trimmed(), image, workcopyoptions);
   if (saved.ok()) {
     workcopyfailed = false;
     badworkcopy = false;
@@ -207,6 +220,19 @@ void C1EDITSAVE() {
   if (workcopyfailed) return;
   workcopyfailed = true;
   reportsave(saved, workpath.trimmed());
+}
+
+std::string keepworkcopy() {
+  if (startmode != 0 || !scriptopen || core::c1edit.size() == 0 || workpath.trimmed().empty())
+    return {};
+  const bool typed = FEDITTAKETEXT();
+  if (!typed && !core::c1editmodified()) return {};
+  // (Not through savefile: the script's own files are not flushed.)
+  const plat::ReplaceResult saved =
+      plat::replace_file(workpath.trimmed(), sealedimage(), workcopyoptions);
+  const std::string path = plat::system_path(workpath.trimmed());
+  if (saved.ok()) return "the edits are kept in " + path;
+  return "the edits could not be kept in " + path + " (" + std::strerror(saved.error) + ")";
 }
 
 void reportfile(int status, std::string_view name) {

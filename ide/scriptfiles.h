@@ -80,6 +80,12 @@ bool deletefile(std::string_view path);
 // the working copy, the caption showing the working copy with " *".
 void C1EDITSAVE();
 
+// The display is gone: the line being typed goes into the text and the
+// text into the working copy, where the script has one and holds changes
+// not saved; nothing else is touched (no window, no box, no other file).
+// A few words for the program's last line on what became of it, or none.
+std::string keepworkcopy();
+
 // Start values of the words above.
 void reset_scriptfiles();
 

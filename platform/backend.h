@@ -75,6 +75,18 @@ class Backend {
 // start-up; while it is empty the answer is 1.
 inline int (*waits_for_user)() = nullptr;
 
+// When the display goes away (its server ended, a remote display dropped)
+// the program cannot go on. The back end then calls this, filled by the
+// application at start-up, to keep what can be kept without a display
+// (windows go on headless meanwhile and show nothing; no box may be
+// asked), writes one line on standard error, "ostrel: lost the display
+// NAME", followed by "; " and the words this returned when they are not
+// empty, and ends the process at once with exit status
+// `display_lost_status`, running no exit-time clean-up (what would close
+// the display talks to the dead connection).
+inline std::string (*keep_when_display_lost)() = nullptr;
+inline constexpr int display_lost_status = 1;
+
 // The back end in force (the headless one unless another was set).
 Backend& backend();
 // Sets the back end; null restores the headless one. The caller keeps

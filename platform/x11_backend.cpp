@@ -9,12 +9,15 @@
 #include <X11/cursorfont.h>
 #include <cairo-xlib.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -30,8 +33,40 @@ namespace {
 using WinRec = win::detail::Window;
 
 std::unique_ptr<Backend> instance;
+// The handler of a lost connection in force before the display was used.
+XIOErrorHandler earlier_io_handler = nullptr;
 
 int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The connection to the display is gone. Xlib's own handler would end the
+// process through exit(), whose clean-up closes the back end: cairo and
+// Xlib then wait forever on the dead connection. Nothing talks to it any
+// more: windows go on headless, the application keeps what it can, and
+// the process ends at once.
+int display_lost(Display* dpy) {
+  if (!instance || dpy != instance->display())
+    return earlier_io_handler != nullptr ? earlier_io_handler(dpy) : 0;
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    const std::string name = DisplayString(dpy) != nullptr ? DisplayString(dpy) : "";
+    set_backend(nullptr);
+    std::string line = "ostrel: lost the display " + name;
+    if (keep_when_display_lost != nullptr)
+      if (const std::string kept = keep_when_display_lost(); !kept.empty()) line += "; " + kept;
+    write_all(2, line + "\n");
+  }
+  ::_exit(display_lost_status);
+}
 
 bool empty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -806,6 +841,8 @@ std::string use_display(const char* name) {
   if (dpy == nullptr) return std::string("cannot open display ") + n;
   close_display();
   XSetErrorHandler(x11::ignore_error);
+  const XIOErrorHandler earlier = XSetIOErrorHandler(x11::display_lost);
+  if (earlier != x11::display_lost) x11::earlier_io_handler = earlier;
   x11::instance = std::make_unique<x11::Backend>(dpy);
   set_backend(x11::instance.get());
   // Windows made before the display came show on it now.
@@ -818,6 +855,7 @@ void close_display() {
   if (!x11::instance) return;
   if (&backend() == x11::instance.get()) set_backend(nullptr);
   x11::instance.reset();
+  XSetIOErrorHandler(x11::earlier_io_handler);
 }
 
 }  // namespace plat

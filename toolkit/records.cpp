@@ -278,16 +278,16 @@ gdi_object_entry* FIND_GDI_OBJECT(win::GdiObjectRef handle) {
 
 void DELETE_OBJECT(win::GdiObjectRef handle, int* ups) {
   CLEAR_STATUS(ups);
-  if (handle.value != 0) {
-    gdi_object_entry* e = FIND_GDI_OBJECT(handle);
-    if (e != nullptr && e->kind == win::OBJ_BITMAP && e->palette != nullptr) {
-      palette_record* palette = e->palette;
-      win::DeleteObject(palette->handle);
-      palette->handle = nullptr;
-      if ((palette->flags & kPaletteOfBitmap) != 0) FREE_PALETTE(palette);
-    }
-    CLEAR_GDI_ENTRY(e);
+  // An object that was never made: nothing to delete, and nothing failed.
+  if (handle.value == 0) return;
+  gdi_object_entry* e = FIND_GDI_OBJECT(handle);
+  if (e != nullptr && e->kind == win::OBJ_BITMAP && e->palette != nullptr) {
+    palette_record* palette = e->palette;
+    win::DeleteObject(palette->handle);
+    palette->handle = nullptr;
+    if ((palette->flags & kPaletteOfBitmap) != 0) FREE_PALETTE(palette);
   }
+  CLEAR_GDI_ENTRY(e);
   if (!win::DeleteObject(handle)) SET_STATUS_FROM_SYSTEM(ups, "Unable to DELETE_OBJECT");
 }
 

@@ -237,7 +237,8 @@ void CLEAR_GDI_ENTRY(gdi_object_entry* entry);
 // The entry of the object; with null, a free entry; null when none.
 gdi_object_entry* FIND_GDI_OBJECT(win::GdiObjectRef handle);
 // Deletes an object and empties its entry ("Unable to DELETE_OBJECT"); a
-// bitmap's palette goes with it.
+// bitmap's palette goes with it. A null handle (an object never made) is
+// no failure: nothing happens.
 void DELETE_OBJECT(win::GdiObjectRef handle, int* ups);
 
 // Frees every record and box and empties the tables. For tests.

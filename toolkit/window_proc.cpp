@@ -369,8 +369,16 @@ void WINDOW_DESTROYED(win::HWND window) {
   }
   for (window_record_t* r = FIRST_WINDOW_RECORD(); r != nullptr; r = NEXT_WINDOW_RECORD(r))
     if (r->window != window) CLOSE_WINDOW(r->window);
-  for (gdi_object_entry& e : gdi_object_table)
-    if (e.handle != nullptr) DELETE_OBJECT(e.handle, nullptr);
+  // What the table still holds goes with the program: each object that
+  // still exists. An entry whose object was deleted past the table (its
+  // owner let it go by another way) is no failure of this end.
+  for (gdi_object_entry& e : gdi_object_table) {
+    if (e.handle == nullptr) continue;
+    if (win::GetObjectType(e.handle) != 0)
+      DELETE_OBJECT(e.handle, nullptr);
+    else
+      CLEAR_GDI_ENTRY(&e);
+  }
   if (accelerator_table != nullptr) win::DestroyAcceleratorTable(accelerator_table);
   accelerator_table = nullptr;
   UNSUBCLASS_EDIT();

@@ -349,6 +349,46 @@ TEST_F(ProgramOnADisplay, FilePrintSavesAWindowsPictureAsABitmap) {
   EXPECT_EQ(read_file(dir.path() / "pic.bmp").substr(0, 2), "BM") << err;
 }
 
+// File > Print of a script window's picture, then Alt+F4: the program ends
+// with no box in between (the picture printed was let go before the end,
+// which deletes only what is still there).
+TEST_F(ProgramOnADisplay, QuittingAfterPrintingAWindowShowsNoBox) {
+  write_file(dir.file("o.ost"),
+             "A = 1\r\nWINDOW(WINdowhandle=W, TItle='Out', Width=-300, Height=-200)\r\n"
+             "WRITE(WINdowhandle=W) 'text in window', A\r\nEND\r\n");
+  start("o.ost");
+  int status = -1;
+  std::vector<std::string> after;
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "o.ost");
+    u.window("Out");
+    u.focus(main);
+    u.key(main, {XK_Control_L}, XK_p, false);
+    const Window print = u.window("Print or save a window");
+    u.ready(print, false);
+    // "Out", the list's second entry; "Print selection"; OK.
+    u.key(print, {}, XK_Down, false);
+    u.ready(print, false);
+    u.key(print, {XK_Alt_L}, XK_p, false);
+    const Window printer = u.window("Print");
+    u.ready(printer, false);
+    u.key(printer, {}, XK_Return, false);
+    u.gone(printer, "the print dialog to go after OK");
+    u.ready(main);
+    u.quit(main);
+    // The end, or a window shown before it.
+    u.until([&] { return ended(status) || !(after = u.titles()).empty(); },
+            [] { return std::string("the program to end after Alt+F4"); });
+    if (!after.empty()) testsupport::screenshot(u.display(), u.window(after[0]), "x11_quit", 0);
+  }
+  std::string shown;
+  for (const std::string& t : after) shown += " \"" + t + "\"";
+  ASSERT_TRUE(after.empty()) << "after Alt+F4 the program showed" << shown;
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(read_file(dir.path() / "Out.pdf").substr(0, 5), "%PDF-") << err;
+}
+
 // Three modeless dialogs, the first one filled again by a second DLG before
 // the third is made: the user closes the third, then types into the first
 // and closes the rest. No closing leaves a window on a freed record.

@@ -66,14 +66,32 @@ void ProgramOnADisplay::start(const std::string& program, const std::vector<std:
   }
 }
 
+namespace {
+
+// The exit status of a waited status (128 + the signal), and what the
+// program wrote, with a word on the alarm that ends it.
+int outcome(int status, const std::filesystem::path& logs, std::string& err) {
+  err = read_file(logs / "err");
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    err += "(the program did not end within " + std::to_string(kRunLimit) + " seconds)\n";
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
 int ProgramOnADisplay::finish() {
   int status = 0;
   waitpid(pid, &status, 0);
   pid = -1;
-  err = read_file(logs.path() / "err");
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
-    err += "(the program did not end within " + std::to_string(kRunLimit) + " seconds)\n";
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome(status, logs.path(), err);
+}
+
+bool ProgramOnADisplay::ended(int& status) {
+  int waited = 0;
+  if (pid <= 0 || waitpid(pid, &waited, WNOHANG) != pid) return false;
+  pid = -1;
+  status = outcome(waited, logs.path(), err);
+  return true;
 }
 
 }  // namespace testsupport

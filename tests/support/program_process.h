@@ -26,6 +26,9 @@ class ProgramOnADisplay : public ::testing::Test {
   // Waits for the program's end; its exit status (128 + the signal). Its
   // standard error is in `err` then.
   int finish();
+  // Whether the program has ended, without waiting: then its exit status
+  // is in `status` and its standard error in `err`, as after finish().
+  bool ended(int& status);
 
   TempDir dir, logs;
   std::string display, err;

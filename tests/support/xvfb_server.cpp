@@ -113,22 +113,26 @@ bool taken(const std::string& display, pid_t wm) {
   return shown;
 }
 
-class Server {
+}  // namespace
+
+class XvfbServer {
  public:
-  explicit Server(bool managed) {
+  // `shm`: with the shared-memory extension, as a desktop's server has it.
+  explicit XvfbServer(bool managed, bool shm = false) {
     int fds[2];
     if (pipe(fds) != 0) {
       error_ = "no pipe";
       return;
     }
     const std::string fd = std::to_string(fds[1]);
-    // Without shared memory: cairo keeps a small record of a shared-memory
+    // Without shared memory unless asked: cairo keeps a small record of a shared-memory
     // upload past the close of the display, which the leak checker reports.
     // Without auto-repeat: on a loaded machine the server may come to a
     // key's release only after the repeat delay, and type it twice.
-    pid_ = spawn({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                  "tcp", "-noreset", "-extension", "MIT-SHM", "-r"},
-                 "", fds[0]);
+    std::vector<const char*> args{"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                                  "1280x1024x24", "-nolisten",  "tcp",      "-noreset", "-r"};
+    if (!shm) args.insert(args.end(), {"-extension", "MIT-SHM"});
+    pid_ = spawn(args, "", fds[0]);
     close(fds[1]);
     if (pid_ == 0) {
       error_ = "Xvfb cannot be started (is the package xvfb installed?)";
@@ -159,11 +163,12 @@ class Server {
     }
     display_ = display;
   }
-  ~Server() { stop(); }
+  ~XvfbServer() { stop(); }
   void stop() {
     end(wm_);
     end(pid_);
   }
+  void end_server() { end(pid_); }
   const std::string& display() const { return display_; }
   const std::string& error() const { return error_; }
   void hold(bool still) {
@@ -176,12 +181,14 @@ class Server {
   std::string error_;
 };
 
-// The servers, each started on first use.
-std::unique_ptr<Server> managed_one, bare_one;
+namespace {
 
-Server& server(bool managed) {
-  std::unique_ptr<Server>& one = managed ? managed_one : bare_one;
-  if (one == nullptr) one = std::make_unique<Server>(managed);
+// The servers, each started on first use.
+std::unique_ptr<XvfbServer> managed_one, bare_one;
+
+XvfbServer& server(bool managed) {
+  std::unique_ptr<XvfbServer>& one = managed ? managed_one : bare_one;
+  if (one == nullptr) one = std::make_unique<XvfbServer>(managed);
   return *one;
 }
 
@@ -204,5 +211,15 @@ void stop_xvfb() {
   for (const auto* one : {&managed_one, &bare_one})
     if (*one != nullptr) (*one)->stop();
 }
+
+OwnXvfb::OwnXvfb(bool managed) : server_(std::make_unique<XvfbServer>(managed, true)) {}
+OwnXvfb::~OwnXvfb() = default;
+
+std::string OwnXvfb::display(std::string* why) const {
+  if (why != nullptr) *why = server_->error();
+  return server_->display();
+}
+
+void OwnXvfb::end_server() { server_->end_server(); }
 
 }  // namespace testsupport

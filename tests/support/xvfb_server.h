@@ -4,6 +4,7 @@
 // stopped when the test program ends. Tests connect to it by name.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace testsupport {
@@ -28,5 +29,27 @@ class WindowManagerHeld {
 // Stops the servers at once (for a test program that gives up and ends
 // without running its destructors).
 void stop_xvfb();
+
+class XvfbServer;
+// A server of one test's own, started as the shared ones are but with the
+// shared-memory extension, as a desktop's server has it, with or without
+// openbox: for a test that ends the server while the program runs on it
+// (a display that goes away). Stopped with the object at the latest.
+class OwnXvfb {
+ public:
+  explicit OwnXvfb(bool managed);
+  ~OwnXvfb();
+  OwnXvfb(const OwnXvfb&) = delete;
+  OwnXvfb& operator=(const OwnXvfb&) = delete;
+  // Its display name; empty, with the reason in `why`, when it could not
+  // be started.
+  std::string display(std::string* why = nullptr) const;
+  // Ends the server alone, and waits for it to be gone (its window
+  // manager loses its connection as every client does).
+  void end_server();
+
+ private:
+  std::unique_ptr<XvfbServer> server_;
+};
 
 }  // namespace testsupport

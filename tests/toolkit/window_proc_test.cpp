@@ -75,6 +75,23 @@ TEST_F(ToolkitTest, ClosingTheMainWindowClosesTheOthersFirstAndEndsTheLoopWith0)
   EXPECT_EQ(accelerator_table, nullptr);
 }
 
+// Deleting what was never made, and an object of the table that its owner
+// deleted past it, are no failures: no Continue box, at the call or at
+// the end.
+TEST_F(ToolkitTest, TheEndDeletesOnlyTheObjectsThatStillExist) {
+  const win::HWND main = tktest::make_main();
+  const win::HBRUSH gone = win::CreateSolidBrush(0x123456);
+  ADD_GDI_OBJECT(gone, main)->kind = win::OBJ_BRUSH;
+  win::DeleteObject(gone);
+  const win::HBRUSH kept = win::CreateSolidBrush(0x654321);
+  ADD_GDI_OBJECT(kept, main)->kind = win::OBJ_BRUSH;
+  DELETE_OBJECT(nullptr, nullptr);
+  win::PostMessageA(main, win::WM_CLOSE, 0, 0);
+  EXPECT_EQ(MESSAGE_LOOP(), 0);
+  EXPECT_TRUE(plat::message_box_log().empty()) << plat::message_box_log().front().text;
+  EXPECT_EQ(win::GetObjectType(kept), 0u);
+}
+
 TEST_F(ToolkitTest, ApplicationTimersFireOnceUnlessBothHighBitsAreSet) {
   plat::set_virtual_clock(plat::LocalDateTime{});
   tktest::make_main();
