@@ -234,7 +234,7 @@ TEST_F(OnADisplay, TheIdeShowsItsStartScreenThenTheLastScriptAndAltF4EndsIt) {
   std::filesystem::current_path(folder);
   EXPECT_GT(startyellow, 0.05) << "the start screen did not show on the display";
   EXPECT_EQ(status, 0);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("introduction.ost.tmp")))
+  EXPECT_FALSE(std::filesystem::exists(dir.file("introduction.tmp")))
       << "the working copy is left";
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -41,8 +42,11 @@ std::string isolated(const std::string& text, const std::string& in = "") {
   if (pid == 0) {
     close(fds[0]);
     // Cut off by processor time, which a busy machine does not spend
-    // faster; the clock only stops a script blocked for good.
-    const rlimit cpu{30, 30};
+    // faster; the clock only stops a script blocked for good. Moving the
+    // stores before every statement costs several times the script's own
+    // work, so that run gets a longer budget.
+    const rlim_t seconds = core::storeshuffle != 0 ? 120 : 30;
+    const rlimit cpu{seconds, seconds};
     setrlimit(RLIMIT_CPU, &cpu);
     alarm(300);
     scriptrun::start();
@@ -65,7 +69,10 @@ std::string isolated(const std::string& text, const std::string& in = "") {
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "(the run did not end normally)\n";
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+    out += "(the run was cut off: it used up its processor time)\n";
+  else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    out += "(the run did not end normally)\n";
   return out;
 }
 
