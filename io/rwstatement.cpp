@@ -139,9 +139,10 @@ void findformat(Rw& rw) {
   rw.fmt = rw.fmtsym != 0 ? f : std::string_view();
 }
 
-// Marks the work area as holding record recno of length n.
-void setmarker(const Rw& rw, std::int32_t n) {
-  rwprevrec = rw.recno;
+// Marks the work area as holding record `record` (0: none known) of
+// length n.
+void setmarker(const Rw& rw, std::int32_t n, std::int32_t record) {
+  rwprevrec = record;
   rwcachelen = n;
   if (rw.hastext) {
     rwcachetop = -1;
@@ -224,7 +225,10 @@ std::int32_t recordafter(std::int64_t n) {
 void chooserecord(Rw& rw, bool reads, bool search) {
   RwFile& r = rwfiles(rw.unit);
   std::int32_t recno = exec::KEYVALUE(rwopt(rwslot::recrow));
-  if (reads && !search && !rw.hastext && recno > 0 && recno == rwprevrec && markerstands()) {
+  // (A binary record is only as long as one statement's items: the work
+  // area serves a read only when it holds every byte of it.)
+  if (reads && !search && !rw.hastext && recno > 0 && recno == rwprevrec && markerstands() &&
+      (!isbinary(rw.mode) || rwcachelen >= readlength(rw))) {
     rw.recno = recno;
     rw.cached = true;
     return;
@@ -246,11 +250,23 @@ void chooserecord(Rw& rw, bool reads, bool search) {
   r.position = recno;
 }
 
+// The position of the last of n bytes from byte `first` of a binary file.
+std::int32_t lastbyte(std::int64_t first, std::int32_t n) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(first + n - 1, 0x7FFFFFFF));
+}
+
 // Reads the chosen record into the work area; false on a failure (the
 // status is set). length: readlength(), when known. (Made in line where a
 // transfer program reads.)
 [[gnu::always_inline]] inline bool readrecordhere(Rw& rw, std::int32_t length) {
   if (rw.cached) {
+    if (isbinary(rw.mode)) {
+      // The bytes of this read, as from the file; the position at its last.
+      rw.ltext = std::min<std::int32_t>(length >= 0 ? length : readlength(rw),
+                                        static_cast<std::int32_t>(rw.area.size()));
+      rwfiles(rw.unit).position = lastbyte(rw.recno, rw.ltext);
+      return true;
+    }
     rw.ltext = std::min<std::int32_t>(rwcachelen, static_cast<std::int32_t>(rw.area.size()));
     return true;
   }
@@ -289,8 +305,9 @@ void chooserecord(Rw& rw, bool reads, bool search) {
   // A record cut at the end of the file reads as blank padded.
   // A row read through the line index ends where its line ended.
   const std::int32_t n = rows && rwfiles(rw.unit).lineindex ? got : recl;
-  setmarker(rw, n);
-  if (isbinary(rw.mode)) rwfiles(rw.unit).position = rw.recno + got - 1;
+  // (A binary record cut at the end of the file holds only the bytes read.)
+  setmarker(rw, isbinary(rw.mode) ? got : n, rw.recno);
+  if (isbinary(rw.mode)) rwfiles(rw.unit).position = lastbyte(rw.recno, got);
   rw.ltext = n;
   return true;
 }
@@ -774,8 +791,13 @@ void itemloop(Rw& rw) {
     rw.out->status = st;
     return;
   }
-  if (isbinary(rw.mode)) r.position = static_cast<std::int32_t>(at) + std::max(n, 1) - 1;
-  setmarker(rw, n);
+  if (isbinary(rw.mode)) r.position = lastbyte(at, std::max(n, 1));
+  // The work area holds the record where the bytes went (a line appended
+  // to a text file has no number here).
+  setmarker(rw, n,
+            isformattedseq(rw.mode) && append
+                ? 0
+                : static_cast<std::int32_t>(std::min<std::int64_t>(at, 0x7FFFFFFF)));
 }
 void writerecord(Rw& rw) { writerecordhere(rw, rwfiles(rw.unit)); }
 
