@@ -757,7 +757,7 @@ void itemloop(Rw& rw) {
       if (letter == '/') {
         if (!endswithslash(rw.fmt)) {
           if (rw.write) {
-            linebreak(rw, tpos);
+            for (std::int32_t k = recordbreaks(rw.fmt, fpos); k > 0; --k) linebreak(rw, tpos);
           } else if (records) {
             takes = recordbreaks(rw.fmt, fpos);
           } else {
