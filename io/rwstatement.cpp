@@ -58,6 +58,7 @@ struct Rw {
   std::span<char> area;     // the work area
   std::int32_t ltext = 0;   // the record's usable length
   std::int32_t count = 0;   // characters transferred
+  std::int32_t carried = 0;  // characters of the records a "/" read past
   std::int32_t served = 0;  // items transferred
   bool cached = false;      // the work area holds the record already
   bool readback = false;    // a window's typed line is read into the items
@@ -139,9 +140,10 @@ void findformat(Rw& rw) {
   rw.fmt = rw.fmtsym != 0 ? f : std::string_view();
 }
 
-// Marks the work area as holding record recno of length n.
-void setmarker(const Rw& rw, std::int32_t n) {
-  rwprevrec = rw.recno;
+// Marks the work area as holding record `record` (0: none known) of
+// length n.
+void setmarker(const Rw& rw, std::int32_t n, std::int32_t record) {
+  rwprevrec = record;
   rwcachelen = n;
   if (rw.hastext) {
     rwcachetop = -1;
@@ -224,7 +226,10 @@ std::int32_t recordafter(std::int64_t n) {
 void chooserecord(Rw& rw, bool reads, bool search) {
   RwFile& r = rwfiles(rw.unit);
   std::int32_t recno = exec::KEYVALUE(rwopt(rwslot::recrow));
-  if (reads && !search && !rw.hastext && recno > 0 && recno == rwprevrec && markerstands()) {
+  // (A binary record is only as long as one statement's items: the work
+  // area serves a read only when it holds every byte of it.)
+  if (reads && !search && !rw.hastext && recno > 0 && recno == rwprevrec && markerstands() &&
+      (!isbinary(rw.mode) || rwcachelen >= readlength(rw))) {
     rw.recno = recno;
     rw.cached = true;
     return;
@@ -246,11 +251,23 @@ void chooserecord(Rw& rw, bool reads, bool search) {
   r.position = recno;
 }
 
+// The position of the last of n bytes from byte `first` of a binary file.
+std::int32_t lastbyte(std::int64_t first, std::int32_t n) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(first + n - 1, 0x7FFFFFFF));
+}
+
 // Reads the chosen record into the work area; false on a failure (the
 // status is set). length: readlength(), when known. (Made in line where a
 // transfer program reads.)
 [[gnu::always_inline]] inline bool readrecordhere(Rw& rw, std::int32_t length) {
   if (rw.cached) {
+    if (isbinary(rw.mode)) {
+      // The bytes of this read, as from the file; the position at its last.
+      rw.ltext = std::min<std::int32_t>(length >= 0 ? length : readlength(rw),
+                                        static_cast<std::int32_t>(rw.area.size()));
+      rwfiles(rw.unit).position = lastbyte(rw.recno, rw.ltext);
+      return true;
+    }
     rw.ltext = std::min<std::int32_t>(rwcachelen, static_cast<std::int32_t>(rw.area.size()));
     return true;
   }
@@ -289,8 +306,9 @@ void chooserecord(Rw& rw, bool reads, bool search) {
   // A record cut at the end of the file reads as blank padded.
   // A row read through the line index ends where its line ended.
   const std::int32_t n = rows && rwfiles(rw.unit).lineindex ? got : recl;
-  setmarker(rw, n);
-  if (isbinary(rw.mode)) rwfiles(rw.unit).position = rw.recno + got - 1;
+  // (A binary record cut at the end of the file holds only the bytes read.)
+  setmarker(rw, isbinary(rw.mode) ? got : n, rw.recno);
+  if (isbinary(rw.mode)) rwfiles(rw.unit).position = lastbyte(rw.recno, got);
   rw.ltext = n;
   return true;
 }
@@ -423,6 +441,41 @@ bool endswithslash(std::string_view f) {
   return !f.empty() && f.back() == '/';
 }
 
+// The record breaks of the "/" that the engine met before format position
+// fpos: one, and one more for each "/" that follows it (blanks between
+// them count for nothing); fpos moves past them.
+std::int32_t recordbreaks(std::string_view f, std::int32_t& fpos) {
+  std::int32_t breaks = 1;
+  for (std::int32_t p = std::max(fpos, 1); p <= std::ssize(f); ++p) {
+    const char c = f[static_cast<std::size_t>(p - 1)];
+    if (c == '/') {
+      ++breaks;
+      fpos = p + 1;
+    } else if (c != ' ') {
+      break;
+    }
+  }
+  return breaks;
+}
+
+// A READ of a text file read line after line: each record break takes the
+// file's next record into the work area, the text position at its start;
+// false when the file ends first or a read fails (the status is set).
+bool nextrecords(Rw& rw, std::int32_t breaks, std::int32_t& tpos) {
+  RwFile& r = rwfiles(rw.unit);
+  for (; breaks > 0; --breaks) {
+    rw.carried = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{rw.carried} + std::max(tpos, 0), 0x7FFFFFFF));
+    tpos = 0;
+    rwprevrec = 0;  // (the work area no longer holds the record it held)
+    rw.cached = false;
+    rw.recno = recordafter(rw.recno);
+    r.position = rw.recno;
+    if (!readrecord(rw)) return false;
+  }
+  return true;
+}
+
 // Puts CR LF at tpos, the blanks before it dropped.
 void linebreak(const Rw& rw, std::int32_t& tpos) {
   while (tpos > 0 && rw.area[static_cast<std::size_t>(tpos - 1)] == ' ') --tpos;
@@ -550,7 +603,8 @@ void plannedloop(Rw& rw, char dir, std::int32_t& tpos, std::int32_t& fpos, std::
     }
     if (end > from) std::fill(rw.area.begin() + from, rw.area.begin() + end, ' ');
   }
-  rw.count = tpos;
+  rw.count = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::int64_t{rw.carried} + tpos, 0x7FFFFFFF));
   rwcursor.recno = rw.recno;
   rwcursor.tpos = tpos;
   rwcursor.fpos = fpos;
@@ -617,6 +671,8 @@ void itemloop(Rw& rw) {
   const std::int32_t room = rw.write ? exec::KEYVALUE(rwopt(rwslot::length)) : 0;
   const bool noformat = trimmed(rw.fmt).empty();
   const auto lfmt = static_cast<std::int32_t>(rw.fmt.size());
+  // A READ of a text file takes a "/" as the end of its record.
+  const bool records = !rw.write && !rw.readback && rw.unit != 0 && isformattedseq(rw.mode);
   bool templ = false;
   std::int32_t written = tpos;  // the furthest text position an item started at
   Outcome& out = *rw.out;
@@ -642,7 +698,7 @@ void itemloop(Rw& rw) {
               rwplan(rw.fmt, lfmt, static_cast<std::int32_t>(elements), rw.ltext);
   }
   if (planned) plannedloop(rw, dir, tpos, fpos, irep, inrecord, written, blanked);
-  bool ended = false;  // the record ran out of numbers
+  bool ended = false;  // the record ran out of numbers, or the file of records
   for (std::int32_t i = 1; i <= rw.items && out.letter == ' ' && !ended && !planned; ++i) {
     const RwItem& it = rw.list[static_cast<std::size_t>(i - 1)];
     if (named) {
@@ -697,13 +753,19 @@ void itemloop(Rw& rw) {
         if (st != '2' && rwindxstate.served) ++rw.served;
         break;
       }
+      std::int32_t takes = 0;  // records a "/" takes from the file
       if (letter == '/') {
         if (!endswithslash(rw.fmt)) {
           if (rw.write) {
-            linebreak(rw, tpos);
+            for (std::int32_t k = recordbreaks(rw.fmt, fpos); k > 0; --k) linebreak(rw, tpos);
+          } else if (records) {
+            takes = recordbreaks(rw.fmt, fpos);
           } else {
-            if (tpos < rw.ltext && rw.area[static_cast<std::size_t>(tpos)] == '\r') ++tpos;
-            if (tpos < rw.ltext && rw.area[static_cast<std::size_t>(tpos)] == '\n') ++tpos;
+            // In a text, past the line ends that stand at the position.
+            for (std::int32_t k = recordbreaks(rw.fmt, fpos); k > 0; --k) {
+              if (tpos < rw.ltext && rw.area[static_cast<std::size_t>(tpos)] == '\r') ++tpos;
+              if (tpos < rw.ltext && rw.area[static_cast<std::size_t>(tpos)] == '\n') ++tpos;
+            }
           }
         }
       } else if (!rwindxstate.served || letter == dir) {
@@ -720,6 +782,14 @@ void itemloop(Rw& rw) {
         ++rw.served;
         ++inrecord;
         rw.lastletter = letter;
+      }
+      if (takes > 0 && !nextrecords(rw, takes, tpos)) {
+        // The file ended before a record that an item needs: the end of
+        // the file is reported, the items read keep their values. After
+        // the last item no record is needed: the next READ meets the end.
+        if (i == rw.items && e + 1 == elements && out.status == plat::iostat_eof) out.status = 0;
+        ended = true;
+        break;
       }
       // Without a format a matrix is written one row per line.
       if (rw.write && noformat && it.array && (e + 1) % it.cols == 0 &&
@@ -774,8 +844,13 @@ void itemloop(Rw& rw) {
     rw.out->status = st;
     return;
   }
-  if (isbinary(rw.mode)) r.position = static_cast<std::int32_t>(at) + std::max(n, 1) - 1;
-  setmarker(rw, n);
+  if (isbinary(rw.mode)) r.position = lastbyte(at, std::max(n, 1));
+  // The work area holds the record where the bytes went (a line appended
+  // to a text file has no number here).
+  setmarker(rw, n,
+            isformattedseq(rw.mode) && append
+                ? 0
+                : static_cast<std::int32_t>(std::min<std::int64_t>(at, 0x7FFFFFFF)));
 }
 void writerecord(Rw& rw) { writerecordhere(rw, rwfiles(rw.unit)); }
 
