@@ -48,14 +48,16 @@ bool FINDSN(std::string_view text, std::int32_t& index, std::int32_t type);
 bool ELMNT_IS_NAMENI(std::string_view text, std::int32_t k);
 // The local subroutine that contains the line, 0 when none.
 std::int32_t FINDLOKALSUB(std::int32_t line);
+// Operand k has a record in `name`: a symbol or a temporary. A cell of the
+// top block of `z` (an array's element, or a label's) has none, even where
+// the records of temporaries reach that far: as an operand it is a numeric
+// scalar value.
+inline bool hasrecord(std::int32_t k) { return k >= 1 && k <= nname && k < nztop && name.valid(k); }
 // Type bits of symbol k selected by mask (bit 0x1 reported only together
 // with another bit; the alias bit 0x800 ignored).
 inline std::int32_t NAMTYP(std::int32_t k, std::int32_t mask) {
   std::int32_t t = 0;
-  // (A cell of the top block of `z`, an array's or a label's, has no
-  // record: the records of temporaries may reach that far.)
-  if (k >= 1 && k <= nname && k < nztop && name.valid(k))
-    t = static_cast<std::int16_t>(name(k).type & ~0x800);
+  if (hasrecord(k)) t = static_cast<std::int16_t>(name(k).type & ~0x800);
   const std::int32_t r = (mask | 1) & t;
   return r == 1 ? 0 : r;
 }

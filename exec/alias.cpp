@@ -75,7 +75,7 @@ void ALIXEQ(const plat::Store1<std::uint8_t>& optkw, std::int32_t noptions) {
         break;
       }
       case aliasopt::index:
-        offset = std::max(core::nearesti4(valueof(v)) - 1, 0);
+        offset = std::max<std::int64_t>(std::int64_t{core::nearesti4(valueof(v))} - 1, 0);
         if (!numeric) {
           // (In 64 bits: an index far past the text must not wrap round.)
           const auto clamp = [](std::int64_t x) {

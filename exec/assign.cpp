@@ -949,11 +949,11 @@ WordResult optionstatement(std::int16_t w) {
   const unsigned code = core::cwcode(w);
   const bool transfer = code == cwu(core::builtincode("READ")) ||
                         code == cwu(core::builtincode("WRITE"));
-  // A call inside an expression gives its value in place of its options:
-  // what lies below them stays (OPEN, READ and WRITE have items besides).
-  const bool inexpression = !transfer && code != cwu(core::builtincode("OPEN")) &&
-                            cwu(codeword(wordpos + 1)) != cwu(core::cwd::end);
-  const std::int32_t n = inexpression ? callentries(w, false) : -1;
+  // A call gives its value in place of its options: what lies below them
+  // stays (READ and WRITE have items besides). A statement that stands
+  // alone leaves nothing of its own, whatever its values were (a FUNCTION's
+  // value, an element).
+  const std::int32_t n = transfer ? -1 : callentries(w, false);
   const std::int32_t below = core::xeqstackptr - n;
   BUISOPT(w, codeword(wordpos + 1));
   // (READ and WRITE leave the stack below their option list themselves; a

@@ -34,8 +34,13 @@ std::int64_t nearesti8(double v) {
 Operand operand(std::int32_t sym, int list) {
   Operand o;
   o.sym = sym;
-  if (sym < 1 || !name.valid(sym) || !z.valid(sym)) {
+  if (sym < 1 || !z.valid(sym)) {
     o.sym = std::min(sym, 0);
+    return o;
+  }
+  if (!core::hasrecord(sym)) {  // an element: a numeric scalar value
+    o.kind = 1;
+    o.first = o.last = sym;
     return o;
   }
   const int type = static_cast<std::uint16_t>(name(sym).type);
@@ -493,7 +498,7 @@ void BITS(const plat::Store1<std::uint8_t>& optkw, std::int32_t noptions) {
   std::vector<int> lists(static_cast<std::size_t>(noptions) + 1, 0);
   for (std::int32_t s = 1; s <= noptions; ++s) {
     const std::int32_t v = optval(s);
-    if (v >= 1 && name.valid(v) && name(v).namlen < 0) {
+    if (core::hasrecord(v) && name(v).namlen < 0) {
       lists[static_cast<std::size_t>(s)] = -name(v).namlen;
       name(v).namlen = 0;
     }

@@ -20,6 +20,12 @@ using core::OptStmt;
 // word 0x9800 OR keyword number.
 bool ismarker(std::int32_t e) { return (static_cast<std::uint32_t>(e) & ~0x3FFu) == 0xFFFF9800u; }
 
+// An operand-stack entry below an option marker that is the option's
+// value: any operand index above 0 (a symbol, a temporary's cell, an
+// element's cell wherever it lies), but not the empty operand that stands
+// for an option written without one.
+bool isvalue(std::int32_t e) { return e > 0 && e != novalue; }
+
 // The slots that FILLOPTIONS wrote last into a table it cleared, while no
 // other fill has cleared it since.
 std::vector<OptSlot> filled;
@@ -95,7 +101,7 @@ void BUISOPT(std::int16_t header, std::int16_t next) {
         if (ismarker(v)) {
           const std::int32_t kw = core::optmarkerentry(v);
           const std::int32_t below = i > base + 1 ? entry(i - 1) : 0;
-          if (!addpositional(kw, below > 0 ? below : -kw)) break;
+          if (!addpositional(kw, isvalue(below) ? below : -kw)) break;
           newtop = i - 1;
         } else if (noptions == 0) {
           newtop = i + 1;  // an operand on top: the statement has no options here
@@ -110,7 +116,7 @@ void BUISOPT(std::int16_t header, std::int16_t next) {
           const std::int32_t kw = core::optmarkerentry(v);
           const std::int32_t below = i > base + 1 ? entry(i - 1) : 0;
           if (const std::int32_t slot = slotfor(e.stmt, kw); slot >= 0)
-            optval(slot) = below > 0 && below < 0x7FFF ? below : -kw;
+            optval(slot) = isvalue(below) ? below : -kw;
           newtop = i - 1;
           // READ and WRITE give the stack back from below their option
           // list: below the lowest option's value (ERror's marker has

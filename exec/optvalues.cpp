@@ -1,6 +1,7 @@
 #include "exec/optvalues.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/rawmem.h"
 #include "core/stores.h"
@@ -25,6 +26,15 @@ std::int32_t KEYVALUE(const std::int32_t& slot) {
   const double* v = slotvalue(slot);
   if (v == nullptr || std::isnan(*v) || *v <= 0.0) return 0;
   return core::nearesti4(*v);
+}
+
+std::int64_t KEYVALUE8(const std::int32_t& slot) {
+  if (slot <= 0) return slot;
+  const double* v = slotvalue(slot);
+  if (v == nullptr || std::isnan(*v) || *v <= 0.0) return 0;
+  const double r = std::round(*v);  // halves away from zero
+  // (2^63, the first real past the range; every real below it converts.)
+  return r >= 9223372036854775808.0 ? INT64_MAX : static_cast<std::int64_t>(r);
 }
 
 bool KWPRESENTBUTNOT0(const std::int32_t& k) {

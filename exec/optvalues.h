@@ -10,6 +10,10 @@ namespace exec {
 // without a value); otherwise its value rounded half away from zero, or 0
 // for a value that is 0, negative or not a number.
 std::int32_t KEYVALUE(const std::int32_t& slot);
+// KEYVALUE in 64 bits, for counts, positions and sizes that may pass 32
+// bits (a byte position in a file): a value beyond the 64-bit range gives
+// its nearest end, which the caller refuses or holds within its own limit.
+std::int64_t KEYVALUE8(const std::int32_t& slot);
 // Option k (keyword number from 0) is present and not 0: false when absent,
 // true when written without a value, else true when its value is not 0.
 bool KWPRESENTBUTNOT0(const std::int32_t& k);

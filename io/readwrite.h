@@ -92,13 +92,13 @@ inline constexpr int underline = exec::rwslot("UnderLine");
 // only by a statement that laid its own name there first; a READ or WRITE
 // run by its transfer program lays it only where it fails, for its report).
 inline std::int32_t rwunit = 0;
-inline std::int32_t rwprevrec = 0;
+inline std::int64_t rwprevrec = 0;
 inline plat::FixedText<256> rwname;
 
 // The record the last READ or WRITE ended in, so that a statement with the
 // same record number and a Column of 1 or more goes on where it stopped.
 struct RwCursor {
-  std::int32_t recno = 0;
+  std::int64_t recno = 0;
   std::int32_t tpos = 0, fpos = 1, irep = 1, served = 0;
   std::string record;  // the record up to tpos
 };

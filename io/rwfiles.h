@@ -85,7 +85,7 @@ struct RowMap {
 
 // One record of the table. A record is free while filevar is 0 or less.
 struct RwFile {
-  std::int32_t position = 0;     // record number (binary: byte) of the last transfer
+  std::int64_t position = 0;     // record number (binary: byte) of the last transfer
   std::int32_t rows = 0;         // rows of a file with a line index
   std::int32_t recl = 0;         // record length in characters or bytes
   std::int64_t filelength = 0;   // bytes: set by OPEN, raised by writes

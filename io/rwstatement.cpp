@@ -50,7 +50,7 @@ struct Rw {
   Outcome* out = nullptr;
   std::int32_t unit = 0;
   std::int32_t mode = 0;   // the unit's rwflag bits
-  std::int32_t recno = 0;  // the record of the transfer
+  std::int64_t recno = 0;  // the record (binary: byte) of the transfer
   bool own = false;        // a file, text, clipboard or title bar target
   bool hastext = false;    // the work area is the Text variable
   std::int32_t fmtsym = 0;
@@ -115,10 +115,20 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-std::int32_t filesize(std::int32_t unit) {
+std::int64_t filesize(std::int32_t unit) {
   plat::UnitInfo info;
   plat::inquire_unit(unit, info);
-  return static_cast<std::int32_t>(std::min<std::int64_t>(info.size, 0x7FFFFFFF));
+  return info.size;
+}
+
+// The places Recrow names are script numbers, which count every integer
+// exactly up to 2^53: the last byte a file's Recrow may reach (a byte
+// position, or the end of a DIRECT file's record). A row of a text file or
+// table, found by 32-bit numbers, beyond those numbers is a row past the
+// file's end (and so is such a column of a table).
+constexpr std::int64_t filemost = std::int64_t{1} << 53;
+std::int32_t in32(std::int64_t n) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
 }
 
 void notbuilt(Rw& rw) {
@@ -142,7 +152,7 @@ void findformat(Rw& rw) {
 
 // Marks the work area as holding record `record` (0: none known) of
 // length n.
-void setmarker(const Rw& rw, std::int32_t n, std::int32_t record) {
+void setmarker(const Rw& rw, std::int32_t n, std::int64_t record) {
   rwprevrec = record;
   rwcachelen = n;
   if (rw.hastext) {
@@ -215,24 +225,35 @@ bool room(std::int64_t need) {
   return core::REALLOC(5, extra) && rwworklength() >= need;
 }
 
-// The record number after n, held within the record numbers: a Recrow as
-// large as they go leaves the position there.
-std::int32_t recordafter(std::int64_t n) {
-  return static_cast<std::int32_t>(std::min<std::int64_t>(n + 1, 2147483647));
+// The record number after n, held within the places Recrow reaches: a
+// Recrow as large as they go leaves the position there.
+std::int64_t recordafter(std::int64_t n) { return std::min(n + 1, filemost); }
+
+// The record number or byte position that Recrow gives the unit (0 or
+// below: none, the next record); false, with letter Q, for a place past
+// any file's (`filemost`).
+bool recrowof(const Rw& rw, std::int64_t& recno) {
+  recno = exec::KEYVALUE8(rwopt(rwslot::recrow));
+  const std::int64_t length = isdirect(rw.mode) ? std::max(rwfiles(rw.unit).recl, 1) : 1;
+  if (recno <= filemost / length) return true;
+  rw.out->letter = 'Q';
+  return false;
 }
 
 // The unit's record: chosen by Recrow (or the next one), read into the
-// work area unless the work area holds it already.
-void chooserecord(Rw& rw, bool reads, bool search) {
+// work area unless the work area holds it already. False when Recrow is
+// refused.
+bool chooserecord(Rw& rw, bool reads, bool search) {
   RwFile& r = rwfiles(rw.unit);
-  std::int32_t recno = exec::KEYVALUE(rwopt(rwslot::recrow));
+  std::int64_t recno = 0;
+  if (!recrowof(rw, recno)) return false;
   // (A binary record is only as long as one statement's items: the work
   // area serves a read only when it holds every byte of it.)
   if (reads && !search && !rw.hastext && recno > 0 && recno == rwprevrec && markerstands() &&
       (!isbinary(rw.mode) || rwcachelen >= readlength(rw))) {
     rw.recno = recno;
     rw.cached = true;
-    return;
+    return true;
   }
   rwprevrec = 0;
   if (recno < 1) {
@@ -249,12 +270,11 @@ void chooserecord(Rw& rw, bool reads, bool search) {
   }
   rw.recno = recno;
   r.position = recno;
+  return true;
 }
 
 // The position of the last of n bytes from byte `first` of a binary file.
-std::int32_t lastbyte(std::int64_t first, std::int32_t n) {
-  return static_cast<std::int32_t>(std::min<std::int64_t>(first + n - 1, 0x7FFFFFFF));
-}
+std::int64_t lastbyte(std::int64_t first, std::int32_t n) { return first + n - 1; }
 
 // Reads the chosen record into the work area; false on a failure (the
 // status is set). length: readlength(), when known. (Made in line where a
@@ -280,7 +300,8 @@ std::int32_t lastbyte(std::int64_t first, std::int32_t n) {
   // (A line read in sequence blanks the rest of its record itself.)
   if (!text || rows) std::fill(rw.area.begin(), rw.area.begin() + recl, ' ');
   if (rows) {
-    IOINDEXEDSEQ(rw.unit, rw.area.first(static_cast<std::size_t>(recl)), got, rw.recno, st, 0);
+    IOINDEXEDSEQ(rw.unit, rw.area.first(static_cast<std::size_t>(recl)), got, in32(rw.recno), st,
+                 0);
     // A text file that is no table ends after its last line, as when it
     // is read line after line.
     const RwFile& r = rwfiles(rw.unit);
@@ -294,7 +315,8 @@ std::int32_t lastbyte(std::int64_t first, std::int32_t n) {
     READDIRUNF(rw.unit, rw.area, recl, rw.recno, st);
     if (isbinary(rw.mode) && st == plat::iostat_no_record) {
       // Beyond the end: the bytes that exist.
-      got = std::max(std::min(recl, filesize(rw.unit) - rw.recno + 1), 0);
+      got = static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(filesize(rw.unit) - rw.recno + 1, 0, std::max(recl, 0)));
       st = got > 0 ? 0 : plat::iostat_eof;
       std::fill(rw.area.begin() + got, rw.area.begin() + recl, ' ');
     }
@@ -489,14 +511,17 @@ void linebreak(const Rw& rw, std::int32_t& tpos) {
 // and the next column, from Column on (Column 0: the whole row first).
 void cellloop(Rw& rw) {
   const std::int32_t slot = rwopt(rwslot::column);
-  std::int32_t column = slot > 0 ? core::nearesti4(core::z(slot)) : 1;
+  // (Counted on in 64 bits: a column past the table's is refused by the
+  // cell, and the count after the last 32-bit one does not wrap round.)
+  std::int64_t column = slot > 0 ? core::nearesti4(core::z(slot)) : 1;
   if (column < 0) column = 1;
   Outcome& out = *rw.out;
   for (const RwItem& it : rw.list) {
     const std::int32_t elements = it.text ? 1 : it.count;
     for (std::int32_t e = 0; e < elements; ++e) {
       const std::int32_t target = it.text ? it.k : it.cell + (it.array ? e : 0);
-      READWRITEMATRIXELEMENT(rw.write ? 'W' : 'R', rw.unit, target, rw.recno, column);
+      READWRITEMATRIXELEMENT(rw.write ? 'W' : 'R', rw.unit, target, in32(rw.recno),
+                             in32(column));
       if (core::msgkey.trimmed() == "notYetBuilt") return notbuilt(rw);
       if (core::msgkey.trimmed() == "mxTooWide") {
         // A number wider than its cell: refused, the cell keeps its value.
@@ -731,8 +756,9 @@ void itemloop(Rw& rw) {
       }
       written = std::max(written, tpos);
       std::int32_t limit = rw.ltext;
-      if (room > 0 && !it.text)
-        limit = std::min<std::int32_t>(limit, tpos + room + (v < 0 ? 1 : 0));
+      if (room > 0 && !it.text)  // (room past the record's end: the record's end)
+        limit = static_cast<std::int32_t>(
+            std::min<std::int64_t>(limit, std::int64_t{tpos} + room + (v < 0 ? 1 : 0)));
       char letter = dir, st = ' ';
       RWINDX(rw.fmt, lfmt, rw.area, limit, inrecord + 1, text, v, letter, tpos, fpos, irep, st);
       if (!rwindxstate.served && (st == ' ' || st == 'a') && letter != '/') {
@@ -826,7 +852,7 @@ void itemloop(Rw& rw) {
   std::int64_t at = rw.recno;
   const bool append = rwgiven(rwslot::append);
   if (isformattedseq(rw.mode)) {
-    if (append) plat::position_unit(rw.unit, std::int64_t{filesize(rw.unit)} + 1);
+    if (append) plat::position_unit(rw.unit, filesize(rw.unit) + 1);
     WRITESEQFMT(r, rw.unit, rec, n, st);
   } else if (isstream(rw.mode)) {
     WRITESEQUNF(rw.unit, rec, n, st);
@@ -847,10 +873,7 @@ void itemloop(Rw& rw) {
   if (isbinary(rw.mode)) r.position = lastbyte(at, std::max(n, 1));
   // The work area holds the record where the bytes went (a line appended
   // to a text file has no number here).
-  setmarker(rw, n,
-            isformattedseq(rw.mode) && append
-                ? 0
-                : static_cast<std::int32_t>(std::min<std::int64_t>(at, 0x7FFFFFFF)));
+  setmarker(rw, n, isformattedseq(rw.mode) && append ? 0 : at);
 }
 void writerecord(Rw& rw) { writerecordhere(rw, rwfiles(rw.unit)); }
 
@@ -1015,7 +1038,8 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
 
   bool cells = false;
   if (transfers && isstream(rw.mode)) {
-    const std::int32_t r = exec::KEYVALUE(rwopt(rwslot::recrow));
+    std::int64_t r = 0;
+    if (!recrowof(rw, r)) return;
     if (r > 0) {
       out.status = plat::position_unit(rw.unit, r);
       if (out.status != 0) return;
@@ -1037,7 +1061,7 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
         core::SETZTOR8(rwopt(rwslot::recrow), 0.0);
       }
     };
-    chooserecord(rw, reads || search, search);
+    if (!chooserecord(rw, reads || search, search)) return;
     if (out.status != 0) return searchend();
     if (search || (reads && !(cells && items > 0))) {
       if (!readrecord(rw)) return searchend();

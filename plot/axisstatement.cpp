@@ -100,7 +100,8 @@ void setbit(std::int32_t e, std::int32_t bit, bool set) {
 // Cells of a frame value: a fraction of the window (not above 1) or cells.
 std::int32_t cells(const Option& o, std::int32_t whole) {
   const double v = value(o);
-  if (v <= 1.0) return static_cast<std::int32_t>(std::trunc(whole * v + 0.001));
+  if (v <= 1.0)
+    return static_cast<std::int32_t>(std::trunc(std::clamp(whole * v + 0.001, -2e9, 2e9)));
   return integer(o);
 }
 

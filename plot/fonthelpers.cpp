@@ -7,6 +7,7 @@
 #include "core/chars.h"
 #include "core/namevalue.h"
 #include "core/numread.h"
+#include "core/rawmem.h"
 #include "core/stores.h"
 #include "core/symbols.h"
 #include "exec/windowlist.h"
@@ -45,6 +46,12 @@ float rotationof(std::int32_t slot) {
 
 // The cell of an option slot's value; 0 when absent or without value.
 std::int32_t cell(std::int32_t slot) { return slot > 0 && core::z.valid(slot) ? slot : 0; }
+
+// A style's bits or a weight: the value cut to an integer; one past 32
+// bits, or no number, gives 0 rather than any pattern.
+std::int32_t truncated(double v) {
+  return v > -2147483649.0 && v < 2147483648.0 ? static_cast<std::int32_t>(v) : 0;
+}
 
 bool ischar(std::int32_t slot) {
   std::int32_t first = 0, last = 0;
@@ -153,7 +160,7 @@ std::int32_t SETFONTPTROULBOITST(std::int32_t slot, std::int32_t font, std::int3
   }
   if (mode > 0 || p <= 0) {
     std::int32_t flags = 0;
-    const std::int32_t st = cell(style) > 0 ? static_cast<std::int32_t>(core::z(style)) : 0;
+    const std::int32_t st = cell(style) > 0 ? truncated(core::z(style)) : 0;
     if (st == 0) {
       flags = (w != nullptr && (w->kind & exec::kind::text) != 0) || s == 2 || s == 4 ? 0x4000
                                                                                       : 0x20000;
@@ -195,11 +202,11 @@ std::int32_t SETFONTPTROULBOITST(std::int32_t slot, std::int32_t font, std::int3
       if (ischar(font)) core::STRITOC1NAMEN(font, face, static_cast<std::int32_t>(face.size()));
     }
   }
-  if (cell(points) > 0) p = static_cast<std::int32_t>(std::lround(core::z(points)));
+  if (cell(points) > 0) p = core::nearestwithin(core::z(points), core::pointsmost);
   if (cell(rotate) > 0) rotation = static_cast<float>(core::z(rotate));
   if (bold != 0) {
     const double b = cell(bold) > 0 ? core::z(bold) : 1.0;
-    weight = b == 0.0 ? 400 : b == 1.0 ? 700 : static_cast<std::int32_t>(b);
+    weight = b == 0.0 ? 400 : b == 1.0 ? 700 : truncated(b);
   }
   ital = onoff(italic, ital);
   under = onoff(underline, under);

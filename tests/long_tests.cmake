@@ -9,6 +9,8 @@ set(ostrel_long_tests
   "Scripts.EveryScriptGivesItsExpectedOutcome" 80
   "Scripts.EveryScriptGivesItsExpectedOutcomeWhileTheStoresMove" 90
   "OptionErrorFuzz.HugeValuesInEveryNumericOptionEndInADocumentedStopLine" 80
+  "OptionErrorFuzz.CountsPositionsAndSizesPast32BitsEndWithoutAnOverflow" 45
+  "OptionValueForms.EveryFormOfAValueGivesOneValueOnBothRoads" 25
   "EditorKeysRandom.HelloWithoutItsLastLineEnd" 60
   "EditorKeysRandom.BlockLoops" 60
   "EditorKeysRandom.Hello" 60

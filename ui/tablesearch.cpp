@@ -477,7 +477,8 @@ bool indexsearch(std::int32_t filesym, std::string_view text, bool isnumber, dou
   mxrec* const kept = mxcur;
   SETMXTOUNIT(unit);
   const std::int32_t n = searchrows(unit, cellmode::read);
-  const std::int32_t position = io::rwfiles(unit).position;
+  const auto position =
+      static_cast<std::int32_t>(std::min<std::int64_t>(io::rwfiles(unit).position, INT32_MAX));
   std::int32_t row = 0;
   if ((options & mxopt::backward) == 0) {
     row = std::max(position + 1, 1) - 1;

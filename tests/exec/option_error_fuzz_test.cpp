@@ -304,8 +304,10 @@ struct Verdict {
   std::string what;
 };
 
-// Runs the script in a child process; `what` says what went wrong.
-Verdict isolated(const std::string& text, const std::string& home) {
+// Runs the script in a child process; `what` says what went wrong, and
+// `output` (when given) receives what the run wrote.
+Verdict isolated(const std::string& text, const std::string& home,
+                 std::string* output = nullptr) {
   std::array<int, 2> out{}, err{};
   if (pipe(out.data()) != 0 || pipe(err.data()) != 0) return {false, "no pipe"};
   const pid_t pid = fork();
@@ -359,6 +361,7 @@ Verdict isolated(const std::string& text, const std::string& home) {
     }
   }
   if (hung) kill(pid, SIGKILL);
+  if (output != nullptr) *output = got;
   if (out[0] >= 0) close(out[0]);
   if (err[0] >= 0) close(err[0]);
   int status = 0;
@@ -619,6 +622,180 @@ TEST(OptionErrorFuzz, HugeValuesInEveryNumericOptionEndInADocumentedStopLine) {
   EXPECT_EQ(failures, 0);
   scriptrun::finish();
   budget = 3000;
+}
+
+// The counts, positions and sizes of the statements that work on files,
+// texts and the interpreter's own storage, given values past 32 bits: each
+// is converted without overflow, to a value that is sane or to a refusal.
+// One script per keyword, one statement per value, each with an error
+// label to the next, so that the run must reach its end; ALIAS, which
+// takes no error label, gets one script per value.
+struct Past32 {
+  std::string name;
+  std::vector<std::string_view> keywords;
+  std::string setup;
+  std::string (*statement)(const std::string& o, const std::string& kw);
+  bool labels = true;  // false: no ERror, a script per value
+};
+
+std::vector<Past32> past32statements() {
+  const auto bits = [](const std::string& o, const std::string&) {
+    return "Z = BITS(A, " + o + ")\nZ = BITS(T, " + o + ")\nZ = BITS(W, " + o +
+           ", SetVal=1)\nZ = BITS(W, BoxDim=1, " + o + ")\nZ = BITS(T, RowsColsBits=(2,3,8), " +
+           o + ", SetBit=1)\nZ = BITS(W, ORIGin=2147483647, " + o + ", CLR)";
+  };
+  return {
+      // A binary, a direct, a stream and a text file, and a file shown as
+      // a table: a write and a read with the option, then a read that goes
+      // on from where they left the file.
+      {"WRITE", {"Recrow", "LENgth", "Column"}, "OPEN(FIle=B, BINary)\n",
+       [](const std::string& o, const std::string& kw) {
+         return "WRITE(" + options({"FIle=B"}, kw, o) + ") 'x', 3.5\nREAD(" +
+                options({"FIle=B"}, kw, o) + ") L, Q\nREAD(FIle=B) L";
+       }},
+      {"WRITE", {"Recrow", "LENgth"}, "OPEN(FIle=D, DIRect, RecL=8)\n",
+       [](const std::string& o, const std::string& kw) {
+         return "WRITE(" + options({"FIle=D"}, kw, o) + ") 'x', 3.5\nREAD(" +
+                options({"FIle=D"}, kw, o) + ") L, Q\nREAD(FIle=D) L";
+       }},
+      {"WRITE", {"Recrow", "LENgth"}, "OPEN(FIle=S, UNFormatted, SEQuential)\n",
+       [](const std::string& o, const std::string& kw) {
+         return "WRITE(" + options({"FIle=S"}, kw, o) + ") 'x', 3.5\nREAD(" +
+                options({"FIle=S"}, kw, o) + ") L, Q";
+       }},
+      {"WRITE", {"Recrow", "LENgth", "Column"}, "",
+       [](const std::string& o, const std::string& kw) {
+         return "WRITE(" + options({"Text=T"}, kw, o) + ") 3.5, -4.5\nREAD(" +
+                options({"Text=T"}, kw, o) + ") Q, Q\nWRITE(" + options({"FIle=F"}, kw, o) +
+                ") 'x', 3.5\nREAD(" + options({"FIle=F"}, kw, o) + ") L, Q";
+       }},
+      {"READ", {"Recrow", "Column"}, "OPEN(FIle=F, Format='A1,A')\n",
+       [](const std::string& o, const std::string& kw) {
+         return "READ(" + options({"FIle=F", "Recrow=1", "Column=1"}, kw, o) + ") L, L\nWRITE(" +
+                options({"FIle=F", "Recrow=1", "Column=1"}, kw, o) + ") 'x', 'y'\nL = F(1, 1)";
+       }},
+      {"OPEN", {"RecL", "Option", "CompTol", "LENgth"}, "",
+       [](const std::string& o, const std::string& kw) {
+         return "OPEN(" + options({"FIle=G", "BINary"}, kw, o) + ")\nOPEN(" +
+                options({"FIle=G", "DIRect", "RecL=4"}, kw, o) + ")\nWRITE(FIle=G) 'abcd'";
+       }},
+      {"BITS",
+       {"BOX",   "BoxDim", "CLR",  "CoPy", "FLiP", "JumpBase", "MoVe", "ORIGin", "RING",
+        "ROTate", "RowsColsBits", "SHiFt", "SetBit", "SetVal", "X", "Y", "IFLOC", "IFEq",
+        "IFGt", "IFLt", "IFNeq", "IFSet", "IFClr", "AND", "OR", "EOR"},
+       "", bits},
+      {"STRUCT",
+       {"I1", "I2", "I4", "I8", "I1U", "I2U", "I4U", "R4", "R8", "Bytes", "GetPage", "SetPage"},
+       "",
+       [](const std::string& o, const std::string&) {
+         return "T = STRUCT(" + o + ")\nT = STRUCT(I4=X, " + o + ", R8=X)";
+       }},
+      {"TIME", numerickeywords(core::timeopts), "",
+       [](const std::string& o, const std::string&) {
+         return "X = TIME(TO, Excel=E, " + o + ")\nX = TIME(" + o + ", YYYYMMDD)\nX = TIME(" + o +
+                ")";
+       }},
+      {"SORT", numerickeywords(core::sortopts), "",
+       [](const std::string& o, const std::string& kw) {
+         return "SORT(" + options({"Vector=A", "Index=IX"}, kw, o) + ")\nSORT(" +
+                options({"FIle=F", "Column=1", "Index=IX"}, kw, o) + ")";
+       }},
+      {"EDIT",
+       {"Option", "SetPosition", "TabiFyfont", "ITeM", "SorTColumn1", "Word", "SorTSequence",
+        "OFfSet"},
+       "",
+       [](const std::string& o, const std::string&) {
+         return "N = EDIT(Text=T, " + o + ")\nN = EDIT(Text=T, " + o +
+                ", Delete)\nN = EDIT(Text=T, " + o + ", Count, Right, Insert='q')";
+       }},
+      {"INTPOL", numerickeywords(core::intpolopts, {"XVector", "YVector"}), "",
+       [](const std::string& o, const std::string& kw) {
+         return "Y = INTPOL(" + options({"Xi=1.5", "XVector=XV", "YVector=YV"}, kw, o) + ")";
+       }},
+      // Views of a numeric and of a character base.
+      {"ALIAS", {"Index", "Rows", "Columns"}, "",
+       [](const std::string& o, const std::string& kw) {
+         return kw == "Index" ? "N = ALIAS(Base=A, " + o + ", Columns=1, Vector=P)\nN = ALIAS(Base=A, " +
+                                    o + ", TrailingSpace=P)"
+                              : "N = ALIAS(Base=A, " + o + ", Matrix=P, Vector=P)";
+       },
+       false},
+      {"ALIAS", {"Index", "Length"}, "",
+       [](const std::string& o, const std::string& kw) {
+         return kw == "Index" ? "N = ALIAS(Base=T, " + o + ", String=U)\nN = ALIAS(Base=T, " + o +
+                                    ", TrailingSpace=U)"
+                              : "N = ALIAS(Base=T, " + o + ", String=U, String=U)";
+       },
+       false},
+  };
+}
+
+std::string past32script(const Past32& p, const std::string& kw,
+                         const std::vector<std::string>& values) {
+  std::string s =
+      "CHARACTER F*12, G*12, L*20, T*12, U*4, B*12, D*12, S*12\n"
+      "DIMENSION A(3), XV(3), YV(3), IX(3), W(4, 4), P(1)\n"
+      "A = 1, 2, 3\n"
+      "XV = 1, 2, 3\n"
+      "YV = 10, 20, 40\n"
+      "E = 40000\n"
+      "F = 'fz.txt'\n"
+      "G = 'fw.txt'\n"
+      "B = 'fb.bin'\n"
+      "D = 'fd.dat'\n"
+      "S = 'fs.dat'\n"
+      "OPEN(FIle=F)\n"
+      "WRITE(FIle=F, CLoSe=1) 'ab'\n" +
+      p.setup;
+  int label = 11;
+  for (const std::string& v : values) {
+    const std::string st = p.statement(kw + "=" + v, kw);
+    s += std::to_string(label) + " X = 1\nT = 'one two th'\n";
+    ++label;
+    for (std::size_t begin = 0; begin < st.size();) {
+      const std::size_t end = std::min(st.find('\n', begin), st.size());
+      const std::string line = st.substr(begin, end - begin);
+      s += (p.labels ? witherror(line, label) : line) + "\n";
+      begin = end + 1;
+    }
+  }
+  return s + std::to_string(label) + " DONE = 1\nEND\n";
+}
+
+TEST(OptionErrorFuzz, CountsPositionsAndSizesPast32BitsEndWithoutAnOverflow) {
+  const std::vector<std::string> values{"2147483648", "-2147483649", "1E300", "-1E300",
+                                        "ACOS(2)"};
+  scriptrun::start();
+  testsupport::TempDir home;
+  int failures = 0;
+  for (const Past32& p : past32statements()) {
+    for (std::string_view k : p.keywords) {
+      std::vector<std::vector<std::string>> runs;
+      if (p.labels) {
+        runs.push_back(values);
+      } else {
+        for (const std::string& v : values) runs.push_back({v});
+      }
+      for (const auto& vs : runs) {
+        const std::string text = past32script(p, std::string(k), vs);
+        std::string got;
+        Verdict v = isolated(text, home.path().string(), &got);
+        // With an error label after each statement the run reaches its end;
+        // without, it ends at a refusal. Every line is compiled.
+        if (v.ok && got.starts_with("compile "))
+          v = {false, "a line was refused\n" + got};
+        if (v.ok && p.labels && (got.find("\nDONE=1\n") == std::string::npos ||
+                                 got.find("\nstop=-1") == std::string::npos))
+          v = {false, "the run did not reach its end\n" + got};
+        if (!v.ok && ++failures <= 10)
+          ADD_FAILURE() << p.name << " " << k << ": " << v.what.substr(0, 3000)
+                        << "\n--- script ---\n"
+                        << text << "--- end ---";
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  scriptrun::finish();
 }
 
 }  // namespace

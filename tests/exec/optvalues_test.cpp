@@ -68,4 +68,28 @@ TEST_F(OptValues, KeyValueRoundsHalvesAwayFromZero) {
   }
 }
 
+// In 64 bits: places past 2^31 as they are, the ends of the range for
+// what lies beyond it (2^63 is the first real past it), no number and
+// what is not positive 0.
+TEST_F(OptValues, KeyValue8HoldsPlacesPast32BitsAndEndsAtTheRange) {
+  const struct {
+    double v;
+    std::int64_t want;
+  } cases[] = {{2147483648.0, 2147483648LL},
+               {9007199254740992.0, 9007199254740992LL},
+               {9223372036854774784.0, 9223372036854774784LL},
+               {9223372036854775808.0, INT64_MAX},
+               {1e300, INT64_MAX},
+               {std::numeric_limits<double>::infinity(), INT64_MAX},
+               {-2147483649.0, 0},
+               {std::numeric_limits<double>::quiet_NaN(), 0},
+               {2.5, 3}};
+  for (const auto& c : cases) {
+    give(5, c.v);
+    EXPECT_EQ(KEYVALUE8(optval(5)), c.want) << c.v;
+  }
+  optval(5) = -3;
+  EXPECT_EQ(KEYVALUE8(optval(5)), -3);
+}
+
 }  // namespace
