@@ -999,7 +999,7 @@ std::int32_t oneword(Eval& e, std::int32_t p) {
       e.basedescrs[sz(j)] = e.basedescrs[sz(j - 1)];
     }
     at(e, i + 1) = entry;
-    e.isbase[sz(i + 1)] = flag;
+    e.isbase[sz(i + 1)] = flag == 0 ? fixedcopy : flag;
     e.basedescrs[sz(i + 1)] = descr;
     return 0;
   }
