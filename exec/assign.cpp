@@ -510,15 +510,18 @@ bool rowsofrange(std::int32_t e) { return !rowranges.empty() && rowrangeof(e) !=
 // holds it, takes the next element row by row from (r1, c1) to (r2, c2),
 // backwards along a reversed bound; the passes end after the last. The
 // row and column are left for the subscript word, which takes the element;
-// off the target's side an element beyond the array reads 0. One row
-// before the first stands for all rows, as in the expression. `stay`: the
-// subscript word goes on with them as they stand.
+// off the target's side an element beyond the array reads 0. Read, one
+// row before the first stands for all rows, as in the expression; as the
+// target, it is the row the subscript word refuses, as a column before the
+// first is. `stay`: the subscript word goes on with them as they stand.
 WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
   const auto [rows, cols] = shape(a);
   const bool columns = consumed == 4;  // a range of columns, its bounds on top
+  const bool target =
+      depth() == consumed && core::issubscriptstore(codeword(wordpos + (columns ? 1 : 0)));
   const std::int32_t rowentry = entry(consumed - 2);
   std::int64_t r1 = index(value(rowentry)), r2 = r1;
-  if (r1 < 1) {
+  if (r1 < 1 && !target) {
     // (One row before the first stands for a range with both bounds left
     // out: all rows, as the expression has it.)
     r1 = 1;
@@ -539,8 +542,6 @@ WordResult twodimrange(std::int32_t a, std::int32_t consumed) {
   const std::int64_t nr = (r2 >= r1 ? r2 - r1 : r1 - r2) + 1;
   const std::int64_t nc = (c2 >= c1 ? c2 - c1 : c1 - c2) + 1;
   const std::int64_t total = nr * nc;
-  const bool target =
-      depth() == consumed && core::issubscriptstore(codeword(wordpos + (columns ? 1 : 0)));
   const auto [el, folded] = rangepass(target, total);
   if (el == 0) {
     rerunflag = false;

@@ -21,6 +21,7 @@
 #include "exec/assign.h"
 #include "exec/builtins_random.h"
 #include "exec/control.h"
+#include "exec/operators.h"
 #include "exec/postfix.h"
 #include "exec/strings.h"
 #include "exec/tablecalls.h"
@@ -40,7 +41,6 @@ namespace {
 using core::cwu;
 using namespace wordpath;
 
-constexpr double hugeval = std::numeric_limits<double>::max();
 constexpr std::int16_t textassign = core::cw(core::CwFamily::word, "=text");
 
 // A selection outside its string (it reads as one blank).
@@ -134,45 +134,26 @@ static_assert(foldmax == 0xC180u && foldmin == 0xC1A0u && foldsum == 0xC560u &&
               foldmaxloc == 0xC540u && foldminloc == 0xC580u);
 
 // MAX, MIN, SUM, MAXLOC or MINLOC (fn) of n values (MINLOC of the codes of
-// a text's characters with `chars`).
+// a text's characters with `chars`). MAX and MIN fold from their start: a
+// value that is no number is never taken; MAXLOC and MINLOC give the
+// first greatest (least) value taken, 1 when none is.
 double foldof(unsigned fn, const double* v, std::size_t n, bool chars) {
-  double acc = 0.0;
-  std::size_t found = 0;
-  switch (fn) {
-    case foldmax:
-      acc = -hugeval;
-      for (std::size_t i = 0; i < n; ++i) acc = v[i] > acc ? v[i] : acc;
-      break;
-    case foldmin:
-      acc = hugeval;
-      for (std::size_t i = 0; i < n; ++i) acc = v[i] < acc ? v[i] : acc;
-      break;
-    case foldsum:
-      for (std::size_t i = 0; i < n; ++i) acc += v[i];
-      break;
-    case foldmaxloc: {
-      double best = -hugeval;
-      // The first greatest element: a later one must be strictly greater.
-      for (std::size_t i = 0; i < n; ++i)
-        if (found == 0 || v[i] > best) {
-          best = v[i];
-          found = i + 1;
-        }
-      acc = static_cast<double>(found);
-      break;
-    }
-    default: {
-      double best = chars ? 256.0 : hugeval;
-      for (std::size_t i = 0; i < n; ++i)
-        if (v[i] < best) {
-          best = v[i];
-          found = i + 1;
-        }
-      acc = static_cast<double>(found);
-      break;
-    }
+  if (fn == foldsum) {
+    double acc = 0.0;
+    for (std::size_t i = 0; i < n; ++i) acc += v[i];
+    return acc;
   }
-  return acc;
+  const bool larger = fn == foldmax || fn == foldmaxloc;
+  double held = larger ? maxstart : minstart;
+  if (fn == foldminloc && chars) held = 256.0;
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (larger ? v[i] > held : v[i] < held) {
+      held = v[i];
+      found = i + 1;
+    }
+  if (fn == foldmax || fn == foldmin) return held;
+  return static_cast<double>(std::max<std::size_t>(found, 1));
 }
 
 // MAX, MIN, SUM, MAXLOC and MINLOC over an array, a string or the list of

@@ -58,31 +58,29 @@ namespace exec::fast {
   return i >= 1 && i <= n ? i : 0;
 }
 
-// MAX, MIN and the location forms over values, as the evaluator folds them
-// (the accumulator starts with the first; a later value replaces it when
-// strictly larger or smaller; the place of the last replacement).
+// MAX, MIN, SUM and the location forms over values, as the evaluator
+// folds them (SUM adds from the first; MAX and MIN start from their start
+// and take a value only when strictly larger or smaller, never one that is
+// no number; the place of the last one taken, 1 when none is).
 inline bool foldvalues(unsigned fn, const double* v, std::int32_t n, double& out) {
   if (n < 1) return false;
-  double acc = v[0];
-  constexpr std::int32_t unset = static_cast<std::int32_t>(0x80000001u);
-  std::int32_t found = 0, pos = unset;
-  const bool sum = fn == xop::sum;
-  const bool larger = fn == xop::max || fn == xop::maxloc;
-  for (std::int32_t i = 1; i < n; ++i) {
-    const double b = v[i];
-    if (sum) {
-      acc = acc + b;
+  if (fn == xop::sum) {
+    double acc = v[0];
+    for (std::int32_t i = 1; i < n; ++i) {
+      acc = acc + v[i];
       if (!std::isfinite(acc)) return false;
-      continue;
     }
-    if (larger ? b > acc : b < acc) {
-      pos = i + 1;
-      acc = b;
-    } else if (pos == unset) {
-      pos = 1;
-    }
-    if (pos != unset) found = pos;
+    out = acc;
+    return std::isfinite(out);
   }
+  const bool larger = islargercode(fn);
+  double acc = larger ? maxstart : minstart;
+  std::int32_t found = 0;
+  for (std::int32_t i = 0; i < n; ++i)
+    if (larger ? v[i] > acc : v[i] < acc) {
+      acc = v[i];
+      found = i + 1;
+    }
   out = (fn == xop::maxloc || fn == xop::minloc) ? std::max(found, 1) : acc;
   return std::isfinite(out);
 }
@@ -120,7 +118,7 @@ enum class Num : std::uint8_t {
 
 // MAX or MIN (or their location forms) `code` of a and b.
 [[gnu::always_inline]] inline double maxminof(std::uint16_t code, double a, double b) {
-  return (code == xop::max || code == xop::maxloc) ? (b > a ? b : a) : (b < a ? b : a);
+  return foldtakes(islargercode(code), a, b) ? b : a;
 }
 
 // A text operand read in place (P::charat, P::pairat, P::textcopy): the

@@ -456,6 +456,20 @@ std::int32_t rangebounds(Eval& e, std::int32_t p, std::int32_t k, std::int32_t r
   return -1;
 }
 
+// A single index beside a range (M(1:2, 0), M(0, 1:2)) before the first
+// row or column, on the target's side: an index error, whatever the pass
+// has read (the element would read 0.0 and the assignment write nothing,
+// or a row before the first stand for all rows; one past the last is the
+// bounds' error above). Returns -1 when the index is 1 or more, off the
+// target's side, or with `nomsg` set (the error noted, the evaluation
+// goes on).
+std::int32_t fixedbefore(const Eval& e, std::int32_t p, std::int32_t k, std::string_view what,
+                         std::int32_t index) {
+  if (!targetside(e, p) || index >= 1) return -1;
+  IDXERROR_INTERNAL(3006, k, what, index);
+  return core::nomsg != 0 ? -1 : 3006;
+}
+
 // A range of total elements met at position p: it sets the count of the
 // current segment level, or at the statement's level the target's count
 // (target side) or the source's count. Returns the element of this pass
@@ -575,8 +589,12 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       std::int32_t ib = e.sp;
       while (ib >= 1 && e.isbase[sz(ib)] != 1) --ib;
       std::vector<std::int32_t> b;
-      for (std::int32_t i = ib + 1; i <= e.sp; ++i)
-        if (e.isbase[sz(i)] != 2) b.push_back(at(e, i));
+      bool onerow = false;  // the rows' upper bound the copy of a single row: M(0, 1:2)
+      for (std::int32_t i = ib + 1; i <= e.sp; ++i) {
+        if (e.isbase[sz(i)] == 2) continue;
+        if (b.size() == 1 && e.isbase[sz(i)] == fixedcopy) onerow = true;
+        b.push_back(at(e, i));
+      }
       const bool colrange = p > e.first && word(e, p - 1) == 5015u;
       if (ib < 1 || b.size() < 2 || b.size() > 4) return b.size() < 2 ? 3000 : 3020;
       if (at(e, ib) < 10) return 3020;
@@ -596,6 +614,13 @@ std::int32_t marker(Eval& e, std::int32_t p) {
         std::int32_t r1 = intvalue(b[0]), r2 = rowrange ? intvalue(b[1]) : r1;
         const std::size_t ci = rowrange ? 2 : 1;
         std::int32_t c1 = intvalue(b[ci]), c2 = cr ? intvalue(b[ci + 1]) : c1;
+        // A single index beside the range is checked as one.
+        if (!rowrange || onerow) {
+          if (const std::int32_t st = fixedbefore(e, p, k, idxrow, r1); st >= 0) return st;
+        }
+        if (!cr) {
+          if (const std::int32_t st = fixedbefore(e, p, k, idxcolumn, c1); st >= 0) return st;
+        }
         if (rowrange && r1 < 1) r1 = 1;
         if (rowrange && r2 < 1) r2 = rows;
         if (cr && c1 < 1) c1 = 1;
@@ -670,6 +695,8 @@ std::int32_t marker(Eval& e, std::int32_t p) {
     }
     case 5014: {
       std::int32_t c2 = 0, c1 = 0, r2 = 0, r1 = 0;
+      // (The rows' upper bound the copy of a single row: M(2, :).)
+      const bool onerow = e.sp >= 1 && e.isbase[sz(under(e, 2))] == fixedcopy;
       if (!popbound(e, c2) || !popbound(e, c1) || !popbound(e, r2) || !popbound(e, r1)) return 3000;
       const std::int32_t k = basedescr(e, e.sp);
       std::int32_t rows = 1, cols = 1;
@@ -678,6 +705,9 @@ std::int32_t marker(Eval& e, std::int32_t p) {
         cols = tmpend[sz(k)];
       }
       std::int32_t a1 = intvalue(r1), a2 = intvalue(r2), b1 = intvalue(c1), b2 = intvalue(c2);
+      if (onerow) {
+        if (const std::int32_t st = fixedbefore(e, p, k, idxrow, a1); st >= 0) return st;
+      }
       if (a1 < 1) a1 = 1;
       if (b1 < 1) b1 = 1;
       if (a2 < 1) a2 = rows;

@@ -16,15 +16,10 @@ namespace exec {
 
 namespace {
 
-bool ismaxmin(unsigned op) {
-  return op == xop::max || op == xop::maxloc || op == xop::min || op == xop::minloc;
-}
-
 // MAX and MIN take the right operand when it is larger (smaller); the
 // element where that happened is noted for MAXLOC and MINLOC.
 double maxmin(unsigned op, double a, double b) {
-  const bool takeb = (op == xop::max || op == xop::maxloc) ? b > a : b < a;
-  if (takeb) {
+  if (foldtakes(islargercode(op), a, b)) {
     xeqexpr.maxlocpos =
         xeqexpr.iseg > 0 ? xeqexpr.segidx[static_cast<std::size_t>(xeqexpr.iseg)] : xeqexpr.ielem;
     return b;
@@ -41,7 +36,7 @@ std::int32_t XEQ2BIN(std::int32_t res, std::int32_t a, std::int16_t op, std::int
   const double x = core::z.valid(a) ? core::z(a) : 0.0;
   const double y = core::z.valid(b) ? core::z(b) : 0.0;
   double out = 0.0;
-  if (ismaxmin(code)) {
+  if (ismaxmincode(code)) {
     out = maxmin(code, x, y);
   } else {
     const std::int32_t st = binnumeric(code, x, y, false, out);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace exec {
 
@@ -81,6 +82,27 @@ inline constexpr unsigned tge = 0x9C70;
 inline constexpr unsigned teq = 0x9C90;
 inline constexpr unsigned tne = 0x9CB0;
 }  // namespace xop
+
+// MAX and MAXLOC fold from the least number, MIN and MINLOC from the
+// greatest; a value replaces the one held only when strictly larger
+// (smaller), so a value that is no number is never taken, wherever it
+// stands: values that are none of them give the start (and position 1).
+inline constexpr double maxstart = -std::numeric_limits<double>::max();
+inline constexpr double minstart = std::numeric_limits<double>::max();
+
+// MAX, MIN, MAXLOC or MINLOC.
+constexpr bool ismaxmincode(unsigned op) {
+  return op == xop::max || op == xop::maxloc || op == xop::min || op == xop::minloc;
+}
+constexpr bool islargercode(unsigned op) { return op == xop::max || op == xop::maxloc; }
+
+// One step of a fold of MAX (larger) or MIN: whether b replaces the value
+// held, `held`. A value held that is no number was never taken (a first
+// argument that is none): the start stands in its place, in `held` too.
+inline bool foldtakes(bool larger, double& held, double b) {
+  if (std::isnan(held)) held = larger ? maxstart : minstart;
+  return larger ? b > held : b < held;
+}
 
 // True for the concatenation family (code AND 0xF83F = 0xC020).
 constexpr bool iscatcode(unsigned op) { return (op & 0xF83Fu) == xop::cat; }

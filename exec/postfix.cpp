@@ -872,7 +872,11 @@ std::int32_t segclose(Eval& e, std::int32_t p) {
         const std::int32_t st = XEQ2BIN(0, s.acc, first, el);
         if (st != 2 && st != 0) return st;
       } else {
-        core::z(s.acc) = numvalue(el);
+        // MAX and MIN never take a value that is no number: their start
+        // stands in its place.
+        const double v = numvalue(el);
+        core::z(s.acc) =
+            std::isnan(v) && ismaxmincode(fn) ? (islargercode(fn) ? maxstart : minstart) : v;
       }
     } else if ((fn & 0x20u) != 0 || iscatcode(fn)) {
       xeqexpr.maxlocpos = static_cast<std::int32_t>(0x80000001u);
@@ -995,7 +999,7 @@ std::int32_t oneword(Eval& e, std::int32_t p) {
       e.basedescrs[sz(j)] = e.basedescrs[sz(j - 1)];
     }
     at(e, i + 1) = entry;
-    e.isbase[sz(i + 1)] = flag;
+    e.isbase[sz(i + 1)] = flag == 0 ? fixedcopy : flag;
     e.basedescrs[sz(i + 1)] = descr;
     return 0;
   }

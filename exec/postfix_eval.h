@@ -21,7 +21,8 @@ struct Eval {
   std::int32_t passstart = 0;        // where later passes start reading
   std::int32_t sp = 0;               // value stack height
   std::vector<std::uint8_t> isbase;  // per stack entry: 1 an array base (5002), 2 a placeholder,
-                                     // 3 the element of a whole array (5003, 5019)
+                                     // 3 the element of a whole array (5003, 5019),
+                                     // `fixedcopy` the copy of a single index
   std::vector<std::int32_t> basedescrs;  // per stack entry: the descriptor of an array base
   std::int32_t pass = 0;
   std::int32_t iresultpass = 0;   // `iresult` at the start of every pass
@@ -60,6 +61,11 @@ struct Eval {
   std::int32_t gatecond = 0, gatecondbasedescr = 0;
   std::uint8_t gatecondbase = 0;
 };
+
+// The mark of the copy that the range word makes of a single index before
+// a range of columns (M(0, 1:2), M(2, :)), so that it stands for both
+// bounds of a range of rows: that range is one index all the same.
+inline constexpr std::uint8_t fixedcopy = 4;
 
 // Plain numeric operands of the linked stream (the low bit marks a
 // constant; the alias bit does not count).

@@ -22,6 +22,12 @@ constexpr int saferoot = 128;
 
 constexpr double epsilon = std::numeric_limits<double>::epsilon();
 
+// The pair x^2 + b1 x + b0 left beside the real root counts as a double
+// root when |b1^2 - 4 b0| is at most this times the threshold times
+// b1^2 + 4 |b0|: a double root lifted by d times its size cubed (x^3 - 3x
+// + 2 + d) then counts so up to d = 2.7E-9 under the default threshold.
+constexpr double pairfactor = 4.5;
+
 // Newton steps on the polynomial c(0..degree) from x. The closed form
 // loses digits when the roots differ by orders of magnitude; a step is
 // kept only while it makes the residual smaller, so no root comes out
@@ -134,24 +140,17 @@ void cubic(std::array<double, 4>& w) {
     if ((x[i] <= x[k]) != (y1 <= y2)) std::swap(y1, y2);
     x[i] = y1;
     x[k] = y2;
+  } else if (rounding || -disc <= pairfactor * rootthreshold * (b1 * b1 + 4.0 * std::abs(b0))) {
+    // A pair of complex roots so close to the real axis, beside their own
+    // size, that it counts as a double root: where the pair's real part
+    // lies, which need not be a root of the cubic, so it is left as it is.
+    // The pair is judged alone: a real root far larger or smaller, which
+    // the cubic's own discriminant weighs in, changes no count. An exact 0
+    // (a triple root at 0 included) is always a double root.
+    x[i] = x[k] = -b1 / 2.0;
   } else {
-    // A pair of complex roots, or a double root. The cubic's discriminant
-    // is made of its parts: with the pair's discriminant disc and
-    // (r - r2)(r - r3) = r^2 + b1 r + b0, D = -disc (r^2 + b1 r + b0)^2 / 108.
-    // D has the dimension of a root to the sixth power: the threshold is
-    // taken relative to that size, so that scaling x changes no count. An
-    // exact 0 (a triple root at 0 included) is always a double root.
-    const double span = r * r + b1 * r + b0;
-    const double cubicd = rounding ? 0.0 : -disc * span * span / 108.0;
-    const double size6 = std::max({a * a * a * a * a * a, std::abs(b * b * b), c * c});
-    if (cubicd == 0.0 || cubicd < rootthreshold * size6) {
-      // Counted as a double root: where the pair's real part lies, which
-      // need not be a root of the cubic, so it is left as it is.
-      x[i] = x[k] = -b1 / 2.0;
-    } else {
-      w[0] = 1;
-      x[0] = r;
-    }
+    w[0] = 1;
+    x[0] = r;
   }
   std::copy(x.begin(), x.end(), w.begin() + 1);
 }

@@ -9,10 +9,11 @@
 
 namespace numeric {
 
-// Below this discriminant, taken relative to the sixth power of the
-// roots' size (the largest of |a|, |b|^(1/2), |c|^(1/3) of the monic
-// cubic x^3 + a x^2 + b x + c), a cubic's other two roots count as real
-// (and equal); ROOTS's third operand sets it for every later call.
+// A cubic's pair of complex roots whose discriminant is below this, taken
+// relative to the pair's own size (the pair x^2 + b1 x + b0 left when the
+// real root is divided out: |b1^2 - 4 b0| against b1^2 + 4 |b0|, times
+// 4.5), counts as a double real root; ROOTS's third operand sets it for
+// every later call.
 inline double rootthreshold = 1.0E-10;
 
 // w(0..degree) holds the coefficients, highest power first (degree 2 or

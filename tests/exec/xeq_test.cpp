@@ -14,6 +14,7 @@
 #include "core/stores.h"
 #include "core/symbols.h"
 #include "exec/alarms.h"
+#include "exec/fastpath.h"
 #include "exec/script_runner.h"
 #include "exec/xeq.h"
 #include "platform/win_message.h"
@@ -303,6 +304,37 @@ TEST_F(Loop, AnIndexErrorNamesTheArrayAndTheIndex) {
   EXPECT_TRUE(boxshows("V has no  column 5"));
   scriptrun::run("DIMENSION V(3), M(2, 5)\r\nX = M(3, 1)\r\nEND\r\n");
   EXPECT_TRUE(boxshows("M has no  row 3"));
+}
+
+// A target over a range beside a single index outside its bounds (before
+// the first row or column, or past the last, in either place) writes no
+// element: it is an index error, standing alone, beside a FUNCTION (word
+// by word) and with the fast path off as on.
+TEST_F(Loop, ATargetRangeBesideASingleIndexOutsideIsAnIndexError) {
+  struct Case {
+    const char* target;
+    const char* says;
+  } const cases[] = {{"M(1:2, 0)", "M has no  column 0"}, {"M(0, 1:2)", "M has no  row 0"},
+                     {"M(1:2, 3)", "M has no  column 3"}, {"M(3, 1:2)", "M has no  row 3"},
+                     {"M(:, -1)", "M has no  column -1"}, {"M(0, :)", "M has no  row 0"}};
+  for (const bool fast : {true, false}) {
+    exec::fast::enabled = fast;
+    for (const Case& c : cases) {
+      for (const char* beside : {"", " + FI(0)"}) {
+        plat::reset_message_boxes();
+        const std::string out = scriptrun::run(
+            "DIMENSION M(2, 2)\r\nGOTO 10\r\nFUNCTION FI(K)\r\nFI = K\r\nEND\r\n"
+            "10 M = 1, 2, 3, 4\r\n" +
+            std::string(c.target) + " = 5" + beside + "\r\nEND\r\n");
+        const std::string what = std::string(c.target) + beside + (fast ? "" : " (general path)");
+        EXPECT_NE(out.find("M=(1,2,3,4)\n"), std::string::npos) << what << "\n" << out;
+        EXPECT_NE(out.find("stop=32767 line=7 key=xeq3006"), std::string::npos) << what << "\n"
+                                                                                << out;
+        EXPECT_TRUE(boxshows(c.says)) << what;
+      }
+    }
+  }
+  exec::fast::enabled = true;
 }
 
 TEST_F(Loop, AnOptionErrorNamesItsLine) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -250,6 +251,108 @@ TEST(Cubicroots, ClusteredRootsKeepTheirCount) {
         EXPECT_NEAR(w[static_cast<std::size_t>(k)], s, (1.5 * d + 1e-5) * s) << s << " " << d;
     }
   }
+}
+
+// What is wrong with the roots that CUBICROOTS gives for the monic cubic c
+// built from chosen roots: a count other than `count`, or a root too far
+// from its own. A simple root x is computed only to the rounding of the
+// cubic's value there over its slope, eps (|x|^3 + |c1| x^2 + |c2 x| +
+// |c3|) / |p'(x)|: it must lie within 4 times that, and 1E-12 of its size,
+// of the exact root of c as it stands in doubles. A near-double root s
+// (`pair` 1 or 2, beside the simple root r) is defined by the coefficients
+// only to sqrt(eps (|s|^3 + ...) / |s - r|) (their rounding lifts p by that
+// much near s, where p grows as |s - r| (x - s)^2), and the pair is apart
+// by `spread`: each of the two must lie within 4 times the one plus the
+// other of s.
+std::string chosenwrong(const std::array<double, 4>& c, int count, double r, double s, int pair,
+                        double spread) {
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  const auto sizeat = [&](double x) {
+    return std::abs(x * x * x) + std::abs(c[1] * x * x) + std::abs(c[2] * x) + std::abs(c[3]);
+  };
+  std::array<double, 4> w = c;
+  CUBICROOTS(w, 3);
+  std::ostringstream what;
+  what.precision(17);
+  if (w[0] != count) {
+    what << "count " << w[0];
+  } else {
+    std::vector<double> got(w.begin() + 1, w.begin() + 1 + count);
+    // the simple root r first (the one nearest it), then the others
+    std::sort(got.begin(), got.end(),
+              [&](double x, double y) { return std::abs(x - r) < std::abs(y - r); });
+    for (int k = 0; k < count; ++k) {
+      const double x = got[static_cast<std::size_t>(k)];
+      if (k == 0 || pair == 0) {
+        const long double exact = exactroot(c, 3, x);
+        const auto e = static_cast<double>(exact);
+        const double slope = std::abs(3.0 * e * e + 2.0 * c[1] * e + c[2]);
+        const double tol = 1e-12 * std::abs(e) + 4.0 * eps * sizeat(e) / slope;
+        if (!(std::fabs(static_cast<long double>(x) - exact) <= tol))
+          what << "root " << x << " for " << e << "; ";
+      } else if (!(std::abs(x - s) <=
+                   4.0 * std::sqrt(eps * sizeat(s) / std::abs(s - r)) + spread)) {
+        what << "near-double root " << x << " for " << s << "; ";
+      }
+    }
+  }
+  if (what.str().empty()) return "";
+  what << " coefficients";
+  for (const double k : c) what << " " << k;
+  return what.str();
+}
+
+TEST(Cubicroots, CubicsOfChosenRootsSeed120132GiveTheirCountAndRoots) {
+  // 700 cubics of each kind, their roots of 1E-4 to 1E4 and either sign:
+  // three real roots a percent or more apart (3 roots); a real root r
+  // beside a complex pair of 1E-8 to 1E8 times its size, whose imaginary
+  // part is 1E-3 to 1E3 times its real part, or which is imaginary (1
+  // root: the pair is judged by its own size, so no size of r makes it a
+  // double root); near-double roots s beside a third root r of 1E-3 to 1E3
+  // times their size, a percent or more from them: a real pair 1E-12 to
+  // 1E-3 of its size apart, or a complex pair 1E-12 to 1E-7 of its size off
+  // the real axis, far below the edge of the default threshold (3 roots).
+  numeric::reset_roots();
+  std::mt19937_64 random(120132);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto sign = [&]() { return (random() & 1) != 0 ? -1.0 : 1.0; };
+  const auto decades = [&](double lo, double hi) {
+    return std::pow(10.0, lo + (hi - lo) * unit(random));
+  };
+  const auto monic = [](double r, double sum, double product) {
+    // (x - r)(x^2 - sum x + product)
+    return std::array<double, 4>{1.0, -(r + sum), r * sum + product, -r * product};
+  };
+  int wrong = 0;
+  for (int n = 0; n < 2100; ++n) {
+    std::string what;
+    if (n < 700) {
+      const std::vector<double> x = spreadroots(random, 3, -4, 4);
+      what = chosenwrong(monic(x[0], x[1] + x[2], x[1] * x[2]), 3, x[0], 0.0, 0, 0.0);
+    } else if (n < 1400) {
+      const double r = sign() * decades(-4, 4);
+      const double size = std::abs(r) * decades(-8, 8);
+      const double ratio = n % 7 == 0 ? 0.0 : 1.0 / decades(-3, 3);
+      const double re = sign() * size * ratio / std::sqrt(1.0 + ratio * ratio);
+      const double im = size / std::sqrt(1.0 + ratio * ratio);
+      what = chosenwrong(monic(r, 2.0 * re, re * re + im * im), 1, r, 0.0, 0, 0.0);
+    } else {
+      const double s = sign() * decades(-4, 4);
+      double r = 0.0;
+      do {
+        r = sign() * std::abs(s) * decades(-3, 3);
+      } while (std::abs(r - s) < 0.01 * std::max(std::abs(r), std::abs(s)));
+      if (n % 2 == 0) {
+        const double s2 = s * (1.0 + decades(-12, -3));
+        what = chosenwrong(monic(r, s + s2, s * s2), 3, r, s, 1, std::abs(s2 - s));
+      } else {
+        const double im = std::abs(s) * decades(-12, -7);
+        what = chosenwrong(monic(r, 2.0 * s, s * s + im * im), 3, r, s, 1, im);
+      }
+    }
+    if (!what.empty() && ++wrong <= 5) ADD_FAILURE() << "cubic " << n << ": " << what;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 // INTPOL's inverse search over tables of a parabola: Find gives the
