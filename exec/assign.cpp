@@ -366,6 +366,7 @@ WordResult backwardpiece(std::int32_t s, std::int32_t from, std::int32_t to) {
     }
     if (!piececopy(s, from - to + 1, [from](std::int32_t i) { return core::c1namen(from - i); }))
       return fail(core::storelimitkey);
+    ++backcopies;
     foldpiece = {run, from, to, core::c1tmptop - (from - to), core::c1tmptop};
   }
   if (backpiecestmt != stmtstart) backpieces.clear();
