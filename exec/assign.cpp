@@ -348,9 +348,10 @@ FoldPiece foldpiece;
 
 WordResult backwardpiece(std::int32_t s, std::int32_t from, std::int32_t to) {
   const std::int32_t c = core::iresult;
-  const std::int32_t run = wholefold::plainrun();
+  std::int32_t kept = 0;
+  const std::int32_t run = wholefold::plainrun(kept);
   if (run != 0 && foldpiece.run == run && foldpiece.from == from && foldpiece.to == to &&
-      foldpiece.last <= core::c1tmptop) {
+      foldpiece.last <= std::min(core::c1tmptop, kept)) {
     core::name(c) = core::name(s);
     core::name(c).type = static_cast<std::int16_t>(strtemptype | 0x1);
     core::SETI4EQUZ(1, c, foldpiece.first);
@@ -366,6 +367,7 @@ WordResult backwardpiece(std::int32_t s, std::int32_t from, std::int32_t to) {
     }
     if (!piececopy(s, from - to + 1, [from](std::int32_t i) { return core::c1namen(from - i); }))
       return fail(core::storelimitkey);
+    ++backcopies;
     foldpiece = {run, from, to, core::c1tmptop - (from - to), core::c1tmptop};
   }
   if (backpiecestmt != stmtstart) backpieces.clear();

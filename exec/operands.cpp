@@ -829,6 +829,7 @@ std::int32_t makeslice(Eval& e, std::int32_t p, std::int32_t k, std::int32_t a, 
     const std::int32_t lim = core::c1limit;
     if (const std::int32_t st = maketemp(t, piece); st != 0) return st;
     core::name(tmpsym[sz(t)]).type |= 0x1;
+    ++backcopies;
     // (Room for the copy moves the texts of the variables, the piece's
     // with them: the next element finds it there.)
     const std::int32_t moved = pl >= lim ? core::c1limit - lim : 0;

@@ -69,6 +69,11 @@ inline BackCopy backcopy;
 // Forgets the kept copy: anything that may write texts in the middle of a
 // statement (an option statement, INIT) calls it.
 inline void forgetbackcopy() { backcopy.level = -1; }
+// Copies of pieces read backwards made so far, on either path (the word
+// path's in exec/assign.cpp): a fold over such a piece whose argument runs
+// no FUNCTION makes one, however many elements it has. Tests and benches
+// read it.
+inline std::uint64_t backcopies = 0;
 
 // Error detail words: a row and a column, or a floating-point status.
 inline std::array<std::int16_t, 2> detailwords{};

@@ -1,6 +1,7 @@
 #include "exec/wholefolds.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/codewords.h"
@@ -12,6 +13,7 @@
 #include "core/xform.h"
 #include "exec/builtins.h"
 #include "exec/control.h"
+#include "exec/heldtexts.h"
 #include "exec/wordpath.h"
 #include "exec/xeqtemps.h"
 
@@ -24,7 +26,8 @@ using namespace wordpath;
 
 // A fold under way: the frame it runs in and its word, its argument's
 // first word, the element it is at and how many it runs over, the first
-// result cell of an element's words, and the values taken so far.
+// result cell of an element's words, the top of the temporary texts its
+// first element left (0 while that runs), and the values taken so far.
 struct Level {
   std::int32_t base = 0;
   std::int32_t at = 0;
@@ -32,6 +35,7 @@ struct Level {
   std::int32_t index = 1;
   std::int32_t count = 0;
   std::int32_t mark = 0;
+  std::int32_t textmark = 0;
   std::vector<double> values;
   std::int32_t serial = 0;  // which run of a fold this is
   std::int32_t depth = 1;   // 1 outermost: its element counter is $1, the next's $2
@@ -181,6 +185,7 @@ Level* running(std::int64_t size) {
                       .index = 1,
                       .count = static_cast<std::int32_t>(size),
                       .mark = core::iresult,
+                      .textmark = 0,
                       .values = {},
                       .serial = ++folds,
                       .depth = depthof(at)});
@@ -236,7 +241,12 @@ Step next(std::vector<double>& values) {
     l->values.push_back(value(entry(0)));
   if (l->index < l->count) {
     // The next element: the argument's words run again on the stack and
-    // result cells they started from.
+    // result cells they started from, and on the temporary texts the first
+    // element left (what it made, a copy its followers take, stays; what
+    // each later one made is given back, so that a fold makes no more
+    // texts than one element does).
+    if (l->index == 1) l->textmark = core::c1tmptop;
+    core::c1tmptop = std::max(std::min(core::c1tmptop, l->textmark), textbase());
     ++l->index;
     counter(l->depth, l->index);
     --core::xeqstackptr;
@@ -305,12 +315,14 @@ std::int32_t guardedtarget() {
   return gate > 0 ? (target > 0 ? target : -1) : 0;
 }
 
-std::int32_t plainrun() {
+std::int32_t plainrun(std::int32_t& kept) {
+  kept = std::numeric_limits<std::int32_t>::max();
   std::int32_t from = 0;
   const std::int32_t at = owner(wordpos, from);
   if (at == 0) return 0;
   const Level* const l = find(core::xeqstackbase, at);
   if (l == nullptr) return 0;
+  if (l->textmark != 0) kept = l->textmark;
   // (A FUNCTION or an option statement there runs between the elements.)
   for (std::int32_t q = from; q < at; ++q) {
     const std::int16_t w = codeword(q);

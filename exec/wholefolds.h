@@ -74,8 +74,10 @@ std::int32_t guardedtarget();
 // The run of that fold (a number no other run of a fold has) when nothing
 // but its own words runs between its elements (no FUNCTION, no option
 // statement in its argument), else 0: what its first element made of the
-// texts then stands unchanged for the next ones.
-std::int32_t plainrun();
+// texts then stands unchanged for the next ones. `kept` gets the top of
+// those texts (each element after the first gives back the texts it made
+// before the next), the largest position while the first element runs.
+std::int32_t plainrun(std::int32_t& kept);
 
 // (drop(), in exec/xeq.h, forgets those of a frame and the frames above.)
 
