@@ -84,12 +84,30 @@ int run_windowless(const std::string& path, const std::string& cmdline) {
   const std::optional<std::string> text = read_script(path);
   if (!text) return 2;
   exec::take_command_line(cmdline);
-  const std::string report = exec::run_script(*text);
+  const std::string failed = exec::run_program(*text);
   const int status = exec::run_status();
+  // The report goes out as it is made, value by value: it needs no memory
+  // of its own, so a run whose values fill the memory reports them all.
+  bool written = true;
+  int why = 0;
+  const exec::OutcomeSink out = [&](std::string_view piece) {
+    if (!written) return;
+    errno = 0;
+    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
+      written = false;
+      why = errno;
+    }
+  };
+  if (!failed.empty()) {
+    out(failed);
+  } else {
+    exec::write_outcome(out);
+  }
   errno = 0;
-  const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size() &&
-                       std::fflush(stdout) == 0;
-  const int why = errno;
+  if (written && std::fflush(stdout) != 0) {
+    written = false;
+    why = errno;
+  }
   // What the run left in the program's own stores goes with it: the
   // clipboard of a windowless run holds its blocks only while it runs.
   exec::reset_all();

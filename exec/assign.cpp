@@ -95,14 +95,23 @@ WordResult optionmarker(std::int16_t w) {
     return WordResult::endstmt;
   }
   if ((core::xeqmode & core::runmode::callback) != 0) {
+    // SOLVE cannot run inside a callback: a model's run ends at it with the
+    // value of its Vector (the residual) on top, wherever that option is
+    // written; without one, with the value of the first option that has
+    // one (ERror's label is none).
+    constexpr int vector = core::optkwnr(core::OptStmt::SOLVE, "Vector");
+    bool vectorlater = false;
     for (std::int32_t p = wordpos + 1; p < stmtend; ++p) {
       const unsigned u = cwu(codeword(p));
       if (u == cwu(core::xform::end)) break;
+      if (core::isoptmarker(u) && core::optmarkerentry(u) == vector) vectorlater = true;
       if (!isoptstmt(u)) continue;
       if (core::cwcode(u) == cwu(core::builtincode("SOLVE"))) {
-        // SOLVE cannot run inside a callback.
-        core::xeqstop = stops::returned;
-        return WordResult::looptest;
+        const int entry = core::optmarkerentry(w);
+        if (entry == vector || (!vectorlater && entry != 0)) {
+          core::xeqstop = stops::returned;
+          return WordResult::looptest;
+        }
       }
       break;
     }
@@ -997,7 +1006,9 @@ WordResult optepilogue(std::int16_t code) {
         return WordResult::leave;
       case 0xACC0u:
         resumecode = 0;
-        if (cwu(codeword(wordpos + 1)) == 0x8420u) solvetarget = entry(core::nomsg != 0 ? 2 : 1);
+        // (The variable assigned was pushed first, whatever options follow.)
+        if (cwu(codeword(wordpos + 1)) == 0x8420u && depth() > 0)
+          solvetarget = core::adrs(core::xeqstackbase + 1);
         core::xeqstop = stops::solve;
         return WordResult::leave;
       case 0xACE0u:

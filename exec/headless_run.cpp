@@ -51,26 +51,91 @@ using namespace core;
 
 namespace {
 
-std::string number(double v) {
+// The shortest text that reads back as v, made in place.
+void putnumber(const OutcomeSink& put, double v) {
   std::array<char, 40> b{};
-  auto r = std::to_chars(b.data(), b.data() + b.size(), v);
-  return std::string(b.data(), r.ptr);
+  const auto r = std::to_chars(b.data(), b.data() + b.size(), v);
+  put(std::string_view(b.data(), static_cast<std::size_t>(r.ptr - b.data())));
 }
 
-// Appends the text of variable k to out, a NUL as ".": taken at once, both
-// ends checked, with no copy besides the report's own (it may be very long).
-void append_text(std::string& out, std::int32_t k) {
+void putinteger(const OutcomeSink& put, std::int32_t v) {
+  std::array<char, 16> b{};
+  const auto r = std::to_chars(b.data(), b.data() + b.size(), v);
+  put(std::string_view(b.data(), static_cast<std::size_t>(r.ptr - b.data())));
+}
+
+// The text of variable k, a NUL as ".": both ends checked, then handed on
+// in short runs copied from the character store (it may be very long).
+void puttext(const OutcomeSink& put, std::int32_t k) {
   std::int32_t first = 0, last = 0;
   if (ISCHAR(k, first, last) == 0) {
-    out += '?';
+    put("?");
     return;
   }
   if (first < 1 || last < first || !c1namen.valid(first) || !c1namen.valid(last)) return;
-  const auto n = static_cast<std::size_t>(last - first + 1);
-  out.reserve(out.size() + n + 2);
-  const std::size_t at = out.size();
-  out.append(&c1namen(first), n);
-  std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\0', '.');
+  std::array<char, 16384> run{};
+  for (std::int64_t p = first; p <= last;) {
+    const auto n = static_cast<std::size_t>(
+        std::min<std::int64_t>(last - p + 1, static_cast<std::int64_t>(run.size())));
+    const char* from = &c1namen(static_cast<std::int32_t>(p));
+    std::replace_copy(from, from + n, run.data(), '\0', '.');
+    put(std::string_view(run.data(), n));
+    p += static_cast<std::int64_t>(n);
+  }
+}
+
+// The name=value lines of the main program's variables.
+void putvalues(const OutcomeSink& put) {
+  for (std::int32_t k = nspecial + 1; k <= nsym; ++k) {
+    const SymbolRecord& r = name(k);
+    if (r.scope != 0 || (r.type & 0xF) != 0) continue;
+    if (r.type & 0x40) {
+      put(symbolname(k));
+      put("='");
+      puttext(put, k);
+      put("'\n");
+    } else if (r.type & 0x10) {
+      const std::int32_t rows = I4EQUZ(1, k), cols = I4EQUZ(2, k);
+      // (A view whose cell was written as a number may name a shape that
+      // reaches past the store: "?" stands for the rest.)
+      const std::int64_t count = static_cast<std::int64_t>(rows) * cols;
+      if (r.adr < 1 || count < 1) continue;
+      put(symbolname(k));
+      put("=(");
+      for (std::int64_t i = 0; i < count; ++i) {
+        if (i > 0) put(",");
+        const std::int64_t cell = r.adr + i;
+        if (cell < 0 || cell >= z.size()) {
+          put("?");
+          break;
+        }
+        putnumber(put, z(cell));
+      }
+      put(")\n");
+    } else if (r.type & 0x80) {
+      put(symbolname(k));
+      put("=");
+      putnumber(put, z(k));
+      put("\n");
+    }
+  }
+}
+
+void putstopline(const OutcomeSink& put) {
+  const std::int16_t stop = stopword();
+  put("stop=");
+  putinteger(put, stop);
+  // (A run that stands with no stop word was paused where an XEQ text's
+  // jump led: the statement the IDE's run would go on from.)
+  if (stop >= 0) {
+    put(" line=");
+    putinteger(put, xeqline);
+  }
+  if (const std::string_view key = msgkey.trimmed(); !key.empty()) {
+    put(" key=");
+    put(key);
+  }
+  put("\n");
 }
 
 // Whether the last compile left a program to run.
@@ -251,7 +316,7 @@ bool run_compiled() {
   return xeqstop == stops::end;
 }
 
-std::string run_script(std::string_view text) {
+std::string run_program(std::string_view text) {
   chainscript.clear();
   std::string failed = compile_script(text);
   if (!failed.empty()) return failed;
@@ -273,56 +338,32 @@ std::string run_script(std::string_view text) {
     if (!failed.empty()) return failed;
     run_compiled();
   }
-  return run_outcome();
+  return {};
+}
+
+std::string run_script(std::string_view text) {
+  std::string failed = run_program(text);
+  return failed.empty() ? run_outcome() : failed;
+}
+
+void write_outcome(const OutcomeSink& put) {
+  putvalues(put);
+  putstopline(put);
 }
 
 std::string run_outcome() {
   std::string out;
+  const OutcomeSink into = [&out](std::string_view piece) { out += piece; };
   try {
-    for (std::int32_t k = nspecial + 1; k <= nsym; ++k) {
-      const SymbolRecord& r = name(k);
-      if (r.scope != 0 || (r.type & 0xF) != 0) continue;
-      const std::string nm(symbolname(k));
-      if (r.type & 0x40) {
-        out += nm + "='";
-        append_text(out, k);
-        out += "'\n";
-      } else if (r.type & 0x10) {
-        const std::int32_t rows = I4EQUZ(1, k), cols = I4EQUZ(2, k);
-        // (A view whose cell was written as a number may name a shape that
-        // reaches past the store: "?" stands for the rest.)
-        const std::int64_t count = static_cast<std::int64_t>(rows) * cols;
-        if (r.adr < 1 || count < 1) continue;
-        out += nm + "=(";
-        for (std::int64_t i = 0; i < count; ++i) {
-          if (i > 0) out += ",";
-          const std::int64_t cell = r.adr + i;
-          if (cell < 0 || cell >= z.size()) {
-            out += "?";
-            break;
-          }
-          out += number(z(cell));
-        }
-        out += ")\n";
-      } else if (r.type & 0x80) {
-        out += nm + "=" + number(z(k)) + "\n";
-      }
-    }
+    putvalues(into);
   } catch (const std::bad_alloc&) {
-    // The list does not fit the memory left: the report names that failure
+    // The list does not fit the memory left: the text names that failure
     // alone.
-    out = std::string();
+    std::string().swap(out);
     msgkey.set(storelimitkey);
     xeqstop = stops::error;
   }
-  const std::int16_t stop = stopword();
-  out += "stop=" + std::to_string(stop);
-  // (A run that stands with no stop word was paused where an XEQ text's
-  // jump led: the statement the IDE's run would go on from.)
-  if (stop >= 0) out += " line=" + std::to_string(xeqline);
-  const std::string_view key = msgkey.trimmed();
-  if (!key.empty()) out += " key=" + std::string(key);
-  out += "\n";
+  putstopline(into);
   return out;
 }
 

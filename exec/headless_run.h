@@ -4,6 +4,7 @@
 // program itself until the editor window takes over.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,15 +50,30 @@ std::string compile_script(std::string_view text);
 // true when it ran to its end.
 bool run_compiled();
 
+// Compiles and runs the script (and the scripts it hands over to);
+// returns compile_script's report when a compile failed, else nothing: the
+// outcome is then for write_outcome or run_outcome to tell.
+std::string run_program(std::string_view text);
+
 // Compiles and runs the script; returns compile_script's report when the
 // compile failed, else run_outcome().
 std::string run_script(std::string_view text);
+
+// Where the outcome goes, a piece at a time.
+using OutcomeSink = std::function<void(std::string_view)>;
 
 // One name=value line for each variable of the main program (texts quoted,
 // arrays as a list in brackets), then "stop=" with the stop word and, when
 // the run failed, the line and the message key. A NUL character of a text
 // shows as "."; every other byte stands as it is. A name used with an index
-// but never given storage is no variable and is left out.
+// but never given storage is no variable and is left out. The pieces are
+// made one value at a time, a long text in short runs read from the
+// character store: the outcome takes no memory of its own, however long
+// its texts and arrays are.
+void write_outcome(const OutcomeSink& put);
+
+// The outcome as one text. When that text does not fit the memory left, it
+// names the failure alone (the stop word of an error, key storeLimit).
 std::string run_outcome();
 
 // Exit status of the last compile_script and run: 0 when the program ran to

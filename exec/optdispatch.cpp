@@ -49,6 +49,14 @@ std::int32_t slotfor(OptStmt s, std::int32_t kw) {
   return kw >= 0 && kw < noptslots ? kw : -1;
 }
 
+// Whether keyword kw of statement s names a label (SOLVE's NUL): its value
+// is the place of the label's word in the code, which may lie anywhere in
+// a long script, not a cell.
+bool labeloption(OptStmt s, std::int32_t kw) {
+  const auto& entries = core::shoplist(s).entries;
+  return kw >= 0 && kw < std::ssize(entries) && entries[static_cast<std::size_t>(kw)].type == 'L';
+}
+
 // Adds an option collected by position; false when the table is full.
 bool addpositional(std::int32_t kw, std::int32_t value) {
   if (noptions >= optkw.size()) return false;
@@ -116,7 +124,7 @@ void BUISOPT(std::int16_t header, std::int16_t next) {
           const std::int32_t kw = core::optmarkerentry(v);
           const std::int32_t below = i > base + 1 ? entry(i - 1) : 0;
           if (const std::int32_t slot = slotfor(e.stmt, kw); slot >= 0)
-            optval(slot) = isvalue(below) ? below : -kw;
+            optval(slot) = isvalue(below) || (below > 0 && labeloption(e.stmt, kw)) ? below : -kw;
           newtop = i - 1;
           // READ and WRITE give the stack back from below their option
           // list: below the lowest option's value (ERror's marker has

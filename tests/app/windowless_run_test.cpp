@@ -263,6 +263,28 @@ TEST_F(Windowless, AStatementWhoseWorkRunsOutOfMemoryStopsWithTheStoreKey) {
   EXPECT_EQ(r.out.substr(b), "\nB=1\nN=0\nC=0\nstop=32767 line=4 key=storeLimit\n") << r.err;
 }
 
+// A run whose values take nearly all the memory a block may have: the
+// report needs none of its own. The text of 3,000,000 characters and the
+// array's line of 6,000,000 (each element 0.30000000000000004 and its
+// comma) come whole although no block of a whole value's size could be
+// had, and the run is a success with nothing to say on standard error.
+TEST_F(Windowless, AReportLargerThanTheMemoryLeftIsWrittenValueByValue) {
+  const AllocFailAbove limit("3300000");
+  const Outcome r = run("full.ost",
+                        "CHARACTER S*3\nDIMENSION A(300000)\nALLOCATE(S, 3000000)\n"
+                        "A = 0.1 * 3\nN = LEN(S)\nM = 1\nEND\n");
+  std::string expected = "S='" + std::string(3000000, ' ') + "'\nA=(";
+  for (int i = 0; i < 300000; ++i)
+    expected += i == 0 ? "0.30000000000000004" : ",0.30000000000000004";
+  expected += ")\nN=3e+06\nM=1\nstop=-1\n";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.size(), expected.size());
+  EXPECT_TRUE(r.out == expected) << r.out.substr(0, 100) << " ... "
+                                 << r.out.substr(r.out.size() -
+                                                 std::min<std::size_t>(r.out.size(), 100));
+}
+
 TEST_F(Windowless, ACompileErrorInTheFirstLineIsReportedLikeAnyOther) {
   Outcome r = run("first.ost", "X = (\nY = 2\nEND\n");
   EXPECT_EQ(r.status, 1);
