@@ -6,8 +6,6 @@
 # lists of tests.
 set(ostrel_long_tests
   "FastPath.EveryScriptLeavesWhatTheGeneralPathLeaves" 90
-  "Scripts.EveryScriptGivesItsExpectedOutcome" 80
-  "Scripts.EveryScriptGivesItsExpectedOutcomeWhileTheStoresMove" 90
   "OptionErrorFuzz.HugeValuesInEveryNumericOptionEndInADocumentedStopLine" 80
   "OptionErrorFuzz.CountsPositionsAndSizesPast32BitsEndWithoutAnOverflow" 45
   "OptionValueForms.EveryFormOfAValueGivesOneValueOnBothRoads" 25
@@ -25,6 +23,11 @@ set(ostrel_long_tests
   "Paces/SelectionAtAPace.TheRowsShownSelectedToTheLastLineAreTheLinesCut/250" 25
   "FastPath.RandomArrayLoopsLeaveWhatTheGeneralPathLeaves" 20
   "FastPath.ComposedExpressionsOfTheFirstFailingSeeds" 20)
+foreach(k RANGE 0 7)
+  list(APPEND ostrel_long_tests
+       "Scripts/EveryScript.GivesItsExpectedOutcome/${k}" 10
+       "Scripts/EveryScript.GivesItsExpectedOutcomeWhileTheStoresMove/${k}" 12)
+endforeach()
 list(LENGTH ostrel_long_tests n)
 math(EXPR last "${n} - 1")
 foreach(i RANGE 0 ${last} 2)

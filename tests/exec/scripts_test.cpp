@@ -1,7 +1,10 @@
 // The suite of real scripts: every tests/scripts/<name>.ost is compiled and
 // run as RUN does, without a display, and its outcome (the main program's
 // variables, the stop word, the message key) must equal <name>.out beside it.
-// Each script runs in a child process of its own.
+// Each script runs in a child process of its own. The scripts are dealt to
+// a few shards, each a test of its own, so that ctest runs them side by
+// side and no one test's clock has to hold the whole suite on a busy
+// machine.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -84,8 +87,21 @@ std::vector<fs::path> scripts() {
   return out;
 }
 
-TEST(Scripts, EveryScriptGivesItsExpectedOutcome) {
+constexpr int shards = 8;
+
+// The scripts of shard k: every shards-th one from the k-th.
+std::vector<fs::path> shard(int k) {
   const auto all = scripts();
+  std::vector<fs::path> out;
+  for (std::size_t i = static_cast<std::size_t>(k); i < all.size(); i += shards)
+    out.push_back(all[i]);
+  return out;
+}
+
+class EveryScript : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryScript, GivesItsExpectedOutcome) {
+  const auto all = shard(GetParam());
   ASSERT_FALSE(all.empty());
   for (const fs::path& p : all) {
     SCOPED_TRACE(p.filename().string());
@@ -108,14 +124,14 @@ TEST(Scripts, EveryScriptGivesItsExpectedOutcome) {
 // and array to a new block, the old one marked and freed): a position kept
 // across a growth reads the marker or freed memory. The seed is a fixed one
 // unless OSTREL_STORE_SHUFFLE names another; a failure names it.
-TEST(Scripts, EveryScriptGivesItsExpectedOutcomeWhileTheStoresMove) {
+TEST_P(EveryScript, GivesItsExpectedOutcomeWhileTheStoresMove) {
   const char* given = std::getenv("OSTREL_STORE_SHUFFLE");
   const std::uint64_t seed = given != nullptr && std::strtoull(given, nullptr, 10) != 0
                                  ? std::strtoull(given, nullptr, 10)
                                  : 20261212;
   SCOPED_TRACE("the stores moved from seed " + std::to_string(seed) +
                " (OSTREL_STORE_SHUFFLE=" + std::to_string(seed) + " moves them alike)");
-  const auto all = scripts();
+  const auto all = shard(GetParam());
   ASSERT_FALSE(all.empty());
   core::storeshuffle = seed;
   for (const fs::path& p : all) {
@@ -130,6 +146,8 @@ TEST(Scripts, EveryScriptGivesItsExpectedOutcomeWhileTheStoresMove) {
   }
   core::storeshuffle = 0;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, EveryScript, ::testing::Range(0, shards));
 
 TEST(Scripts, TheExamplesRunToTheirEnd) {
   for (const auto& e : fs::directory_iterator(testsupport::source_dir() / "examples")) {
