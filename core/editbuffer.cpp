@@ -576,6 +576,13 @@ std::string trailertitle() {
   return std::string(c1edit.ptr(c1logbase), c1edittitle);
 }
 
+void settrailertitle(std::string_view title) {
+  if (c1edit.size() == 0 || c1logbase < 1 || c1logbase + c1edittitle - 1 > nc1edit) return;
+  std::fill_n(c1edit.ptr(c1logbase), c1edittitle, ' ');
+  std::copy_n(title.begin(), std::min<std::size_t>(title.size(), c1edittitle),
+              c1edit.ptr(c1logbase));
+}
+
 void reset_editbuffer() {
   c1edit.clear();
   c1editend = nc1edit = 0;

@@ -179,8 +179,10 @@ Restore loadworkcopy(std::string_view image);
 // store's limit are ignored) and their `memhdrbits`.
 void applymemoryheader();
 
-// The 96-character title kept in the trailer.
+// The 96-character title kept in the trailer, and a new one put there
+// (cut or blank padded to 96 characters) when the script is renamed.
 std::string trailertitle();
+void settrailertitle(std::string_view title);
 
 // Frees the edit buffer and puts the editor words back to their start values.
 void reset_editbuffer();

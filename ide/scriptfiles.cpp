@@ -235,6 +235,21 @@ std::string keepworkcopy() {
   return "the edits could not be kept in " + path + " (" + std::strerror(saved.error) + ")";
 }
 
+void workcopyfollows(std::string_view script) {
+  const std::string old = trimmed(workpath.view());
+  const std::string next = workpathfor(script);
+  restoredfrom.clear();
+  core::settrailertitle(script);
+  if (next == old) return;
+  workpath.set(next);
+  const bool held = !old.empty() && !badworkcopy && exists(old);
+  badworkcopy = false;
+  if (!held) return;
+  // The text's image under its new name first: a crash meanwhile keeps it.
+  C1EDITSAVE();
+  deletefile(old);
+}
+
 void reportfile(int status, std::string_view name) {
   std::array<std::int16_t, 4> words{static_cast<std::int16_t>(status), 0, 0, 0};
   std::string text(name);

@@ -86,6 +86,15 @@ void C1EDITSAVE();
 // A few words for the program's last line on what became of it, or none.
 std::string keepworkcopy();
 
+// The script being edited takes a new name (Save As, the first save of a
+// new script): its working copy follows it. The working copy's path is
+// derived anew from the name and the trailer names the new script; a
+// working copy on disk is written under the new path and the old one
+// removed, so that no working copy of the old name holds this text (it
+// would be restored into the old script when that is opened). A working
+// copy that did not hold together stays where it is.
+void workcopyfollows(std::string_view script);
+
 // Start values of the words above.
 void reset_scriptfiles();
 

@@ -27,8 +27,9 @@ void OPENEDIT(std::string_view name, bool flag);
 void FEDGET1(int unit, bool& flag);
 
 // Saves the script: mode 0 Save (asks when there are changes), -2 Save As.
-// answer: 1 saved, 3 nothing done (cancelled, not the working copy's
-// script, or the file could not be written), other: the user declined.
+// The file written is the one the main window's record names, the script
+// being edited under its latest name. answer: 1 saved, 3 nothing done
+// (cancelled, or the file could not be written), other: the user declined.
 void FEDSAV(std::int32_t mode, std::int32_t& answer);
 inline constexpr std::int32_t savenothingdone = 3;
 // Asks, where FEDSAV with mode 0 would, whether to save the changes: 0

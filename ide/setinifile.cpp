@@ -164,7 +164,10 @@ void SETINIFILESAVE(std::int32_t& result) {
   }
   const std::string name = trimmed(std::string_view(path.data(), path.size()));
   scriptpath.set(name);
-  // The script gets the new name; the stores stay as they are.
+  // The script gets the new name, and its working copy with it (a working
+  // copy's own name is asked for again by the save); the stores stay as
+  // they are.
+  if (!namehas(name, ".tmp")) workcopyfollows(name);
   if (wdwhead != nullptr) {
     wdwhead->title.set(std::string_view(name).substr(0, wdwhead->title.size()));
     if (wdwhead->window != nullptr) redefine_title(wdwhead->window, name);

@@ -328,6 +328,12 @@ void DisplayUser::key(Window w, std::initializer_list<KeySym> held, KeySym key, 
   if (then) ready(w);
 }
 
+void DisplayUser::managerkey(Window w, std::initializer_list<KeySym> held, KeySym key) {
+  this->key(w, held, key, false);
+  // Its press and release went to the manager.
+  keys_ -= 2;
+}
+
 void DisplayUser::press(KeySym key) {
   focusedprogram();
   XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, key), True, CurrentTime);

@@ -63,6 +63,10 @@ class DisplayUser {
   // focus), then, with `then`, waits as ready(w) does; without it (a key
   // that ends the program, or opens a window to wait for) it goes on.
   void key(Window w, std::initializer_list<KeySym> held, KeySym key, bool then = true);
+  // Types a key that the window manager binds for itself (openbox closes
+  // the active window on Alt+F4): the program sees only the modifiers held
+  // around it, and what the manager does (a close request); goes on.
+  void managerkey(Window w, std::initializer_list<KeySym> held, KeySym key);
   // Presses the key alone (to the window that has the focus) and goes on.
   void press(KeySym key);
   // Lets go of a pressed key while the keyboard focus is on a window of
