@@ -5,7 +5,6 @@
 # once there are some.) ctest reads this file after the test programs'
 # lists of tests.
 set(ostrel_long_tests
-  "FastPath.EveryScriptLeavesWhatTheGeneralPathLeaves" 90
   "OptionErrorFuzz.HugeValuesInEveryNumericOptionEndInADocumentedStopLine" 80
   "OptionErrorFuzz.CountsPositionsAndSizesPast32BitsEndWithoutAnOverflow" 45
   "OptionValueForms.EveryFormOfAValueGivesOneValueOnBothRoads" 25
@@ -23,6 +22,9 @@ set(ostrel_long_tests
   "Paces/SelectionAtAPace.TheRowsShownSelectedToTheLastLineAreTheLinesCut/250" 25
   "FastPath.RandomArrayLoopsLeaveWhatTheGeneralPathLeaves" 20
   "FastPath.ComposedExpressionsOfTheFirstFailingSeeds" 20)
+foreach(k RANGE 0 3)
+  list(APPEND ostrel_long_tests "FastPath/EveryScript.LeavesWhatTheGeneralPathLeaves/${k}" 25)
+endforeach()
 foreach(k RANGE 0 7)
   list(APPEND ostrel_long_tests
        "Scripts/EveryScript.GivesItsExpectedOutcome/${k}" 10

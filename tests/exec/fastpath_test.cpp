@@ -431,8 +431,17 @@ void expectoutcome(const std::string& text, std::string_view outcome) {
   EXPECT_TRUE(fault.empty()) << fault << "--- script ---\n" << text << "--- end ---";
 }
 
-TEST(FastPath, EveryScriptLeavesWhatTheGeneralPathLeaves) {
-  const auto all = scripts();
+// The scripts are dealt to four shards, each a test of its own, so that
+// ctest runs them side by side and no one test's clock has to hold them all.
+constexpr int shards = 4;
+
+class EveryScript : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryScript, LeavesWhatTheGeneralPathLeaves) {
+  std::vector<fs::path> all;
+  const auto every = scripts();
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < every.size(); i += shards)
+    all.push_back(every[i]);
   ASSERT_FALSE(all.empty());
   std::vector<std::string> texts;
   for (const auto& p : all) texts.push_back(crlf(testsupport::read_file(p)));
@@ -460,6 +469,8 @@ TEST(FastPath, EveryScriptLeavesWhatTheGeneralPathLeaves) {
     EXPECT_TRUE(fault.empty()) << nm << ": " << fault << errtail(p);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FastPath, EveryScript, ::testing::Range(0, shards));
 
 TEST(FastPath, MutatedScriptsLeaveWhatTheGeneralPathLeaves) {
   const auto all = mutants::corpus(mutants::corpusdir());
