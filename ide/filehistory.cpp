@@ -157,8 +157,8 @@ std::string displaysettings() {
   for (int i = 0; i < 32; ++i) v.push_back(static_cast<std::int32_t>(exec::rgbtab(i)));
   return displayline(setuptag.view(), v);
 }
-// Line 2 is taken once, at the start, over the built-in values: a value
-// that is no number of its field's keeps the built-in one, and so do the
+// Line 2 is taken once, at the start, over the built-in values: a number
+// too large for its field keeps the built-in value, and so do the
 // tooltip's offsets beyond the layout's bounds.
 void takedisplaysettings(std::string_view line) {
   std::string tag;
