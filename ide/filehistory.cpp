@@ -1,9 +1,12 @@
 #include "ide/filehistory.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "core/helpdata.h"
+#include "core/rawmem.h"
 #include "core/runwords.h"
 #include "core/stores.h"
 #include "exec/builtins.h"
@@ -67,21 +70,76 @@ void takesize(std::int32_t& size, std::int32_t value, std::int32_t limit, std::i
   if (value >= least && value <= limit) size = value;
 }
 
+// The values a record's font and window can take. The file is the user's:
+// a value beyond them (one no screen or font has, whose sums would overflow
+// as the main window and its fonts are laid out), or one the file held as
+// a number too large for its field, takes the built-in value, field by
+// field. Points of 0 leave the size to the screen at the start; a weight
+// goes from 0 (any) to 1000; the window's place and size lie within the
+// layout's bounds; the flags word and the font's underline and italic
+// (non-zero: on) take any value.
+constexpr float rotationmost = 360.0F;
+constexpr std::int32_t weightmost = 1000;
+struct Bounds {
+  std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  std::int32_t most = std::numeric_limits<std::int32_t>::max();
+};
+namespace field {
+constexpr std::size_t points = 0, weight = 1, underline = 2, italic = 3, nxeqbuf = 4, nadrs = 5,
+                      nz = 6, nname = 7, nc1namen = 8, left = 9, top = 10, width = 11, height = 12,
+                      flags = 13;
+}
+constexpr std::array<std::pair<std::size_t, Bounds>, 9> recordbounds{{
+    {field::points, {0, core::pointsmost}},
+    {field::weight, {0, weightmost}},
+    {field::underline, {}},
+    {field::italic, {}},
+    {field::left, {-core::layoutmost, core::layoutmost}},
+    {field::top, {-core::layoutmost, core::layoutmost}},
+    {field::width, {1, core::layoutmost}},
+    {field::height, {1, core::layoutmost}},
+    {field::flags, {}},
+}};
+
+// The built-in font and window as a record's values.
+std::array<std::int32_t, 14> builtinvalues() {
+  const plot::FontSlot font;
+  const WindowPlace place;
+  std::array<std::int32_t, 14> v{};
+  v[field::points] = font.points;
+  v[field::weight] = font.weight;
+  v[field::underline] = font.underline;
+  v[field::italic] = font.italic;
+  v[field::left] = place.x;
+  v[field::top] = place.y;
+  v[field::width] = place.width;
+  v[field::height] = place.height;
+  v[field::flags] = place.state;
+  return v;
+}
+
 // Puts a record's settings in force.
 void apply(const HistoryRecord& r) {
+  std::array<std::int32_t, 14> v = r.values;
+  const std::array<std::int32_t, 14> builtin = builtinvalues();
+  for (const auto& [k, b] : recordbounds)
+    if (r.outside[k + 1] || v[k] < b.least || v[k] > b.most) v[k] = builtin[k];
   plot::FontSlot& f = plot::fontslots(2);
   f.face.set(r.face);
-  f.angle = r.rotation;
-  f.points = r.values[0];
-  f.weight = r.values[1];
-  f.underline = r.values[2];
-  f.italic = r.values[3];
-  takesize(core::nxeqbuf, r.values[4], core::nxeqbuflimit, 1);
-  takesize(core::nadrs, r.values[5], core::nadrslimit, 0);
-  takesize(core::nz, r.values[6], core::nzlimit, 1);
-  takesize(core::nname, r.values[7], core::nnamelimit, 1);
-  takesize(core::nc1namen, r.values[8], core::nc1namenlimit, 1);
-  mainwinrect = {r.values[9], r.values[10], r.values[11], r.values[12], r.values[13]};
+  const bool turnable = !r.outside[0] && std::isfinite(r.rotation) &&
+                        std::fabs(r.rotation) <= rotationmost;
+  f.angle = turnable ? r.rotation : plot::FontSlot().angle;
+  f.points = v[field::points];
+  f.weight = v[field::weight];
+  f.underline = v[field::underline];
+  f.italic = v[field::italic];
+  takesize(core::nxeqbuf, v[field::nxeqbuf], core::nxeqbuflimit, 1);
+  takesize(core::nadrs, v[field::nadrs], core::nadrslimit, 0);
+  takesize(core::nz, v[field::nz], core::nzlimit, 1);
+  takesize(core::nname, v[field::nname], core::nnamelimit, 1);
+  takesize(core::nc1namen, v[field::nc1namen], core::nc1namenlimit, 1);
+  mainwinrect = {v[field::left], v[field::top], v[field::width], v[field::height],
+                 v[field::flags]};
 }
 
 void allocatestores() {
@@ -99,16 +157,26 @@ std::string displaysettings() {
   for (int i = 0; i < 32; ++i) v.push_back(static_cast<std::int32_t>(exec::rgbtab(i)));
   return displayline(setuptag.view(), v);
 }
+// Line 2 is taken once, at the start, over the built-in values: a number
+// too large for its field keeps the built-in value, and so do the
+// tooltip's offsets beyond the layout's bounds.
 void takedisplaysettings(std::string_view line) {
   std::string tag;
   std::array<std::int32_t, 70> v{};
+  for (std::size_t i = 0; i < 4; ++i) v[i] = tipopts[i];
+  for (std::size_t i = 0; i < 34; ++i) v[4 + i] = colnum(static_cast<long long>(i) + 1);
+  for (std::size_t i = 0; i < 32; ++i)
+    v[38 + i] = static_cast<std::int32_t>(exec::rgbtab(static_cast<long long>(i)));
   std::vector<FreeTarget> targets{&tag};
   for (std::int32_t& x : v) targets.push_back(&x);
-  const std::size_t n = readfree(line, targets);
+  std::array<bool, 71> outside{};
+  const std::size_t n = readfree(line, targets, outside);
   for (std::size_t k = 1; k < n; ++k) {
     const std::size_t i = k - 1;
+    if (outside[k]) continue;
     if (i < 4) {
-      tipopts[i] = v[i];
+      const bool offset = i >= 2;
+      if (!offset || (v[i] >= -core::layoutmost && v[i] <= core::layoutmost)) tipopts[i] = v[i];
     } else if (i < 38) {
       colnum(static_cast<long long>(i) - 3) = v[i];
     } else {

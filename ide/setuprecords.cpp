@@ -64,9 +64,19 @@ bool readreal(std::string_view t, float& v) {
   return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
+// Whether the item is a number at all, of whatever size.
+bool isnumber(std::string_view t) {
+  if (t.starts_with('+')) t.remove_prefix(1);
+  double v = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return (r.ec == std::errc() || r.ec == std::errc::result_out_of_range) &&
+         r.ptr == t.data() + t.size();
+}
+
 }  // namespace
 
-std::size_t readfree(std::string_view text, std::span<const FreeTarget> targets) {
+std::size_t readfree(std::string_view text, std::span<const FreeTarget> targets,
+                     std::span<bool> outside) {
   const std::vector<Item> list = items(text);
   std::size_t n = 0;
   for (; n < targets.size() && n < list.size(); ++n) {
@@ -83,6 +93,10 @@ std::size_t readfree(std::string_view text, std::span<const FreeTarget> targets)
       if (ok) **f = v;
     } else {
       *std::get<std::string*>(targets[n]) = std::string(t);
+    }
+    if (!ok && isnumber(t)) {
+      if (n < outside.size()) outside[n] = true;
+      continue;
     }
     if (!ok) break;
   }
@@ -110,7 +124,8 @@ bool readrecord(std::string_view line, HistoryRecord& record) {
   std::array<FreeTarget, 15> targets;
   targets[0] = &record.rotation;
   for (std::size_t k = 0; k < record.values.size(); ++k) targets[k + 1] = &record.values[k];
-  readfree(rest, targets);
+  record.outside.fill(false);
+  readfree(rest, targets, record.outside);
   return true;
 }
 

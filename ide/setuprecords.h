@@ -21,6 +21,9 @@ struct HistoryRecord {
   std::string face;
   float rotation = 0.0F;
   std::array<std::int32_t, 14> values{};
+  // Set by readrecord for the rotation (0) and the values (1 to 14) that
+  // the line held as numbers they cannot hold: they kept what they held.
+  std::array<bool, 15> outside{};
 };
 
 // A record's line: path, face, rotation (four characters, no decimals) and
@@ -38,10 +41,15 @@ std::string displayline(std::string_view tag, std::span<const std::int32_t> valu
 
 // Free-format values: items parted by commas or blanks (blanks around a
 // comma belong to it, two commas in a row leave a value as it is). Reads
-// into the targets in order and stops at the first item that is no number
-// of its target's kind; returns how many targets were read or skipped.
+// into the targets in order and stops at the first item that is no number;
+// a number that its target cannot hold (for an integer one beyond 32 bits
+// or with a fraction or an exponent, for a real one beyond a float's
+// range) leaves the target as it was, is marked in `outside` (when it is
+// given, at the target's place) and the reading goes on. Returns how many
+// targets were read or skipped.
 using FreeTarget = std::variant<std::int32_t*, float*, std::string*>;
-std::size_t readfree(std::string_view text, std::span<const FreeTarget> targets);
+std::size_t readfree(std::string_view text, std::span<const FreeTarget> targets,
+                     std::span<bool> outside = {});
 
 // Title of recent-files entry n (1 to 10): "&", the last digit of n, ": "
 // and the path.

@@ -1,13 +1,19 @@
 // The setup file: its first making, the rewrite when a script is closed,
 // spoilt files, and failures of the rewrite.
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "core/helpdata.h"
+#include "core/rawmem.h"
 #include "core/stores.h"
+#include "exec/builtins.h"
+#include "exec/windowwords.h"
 #include "ide/filehistory.h"
 #include "ide/idewords.h"
 #include "ide/scriptfiles.h"
 #include "platform/file_units.h"
+#include "plot/fontslots.h"
 #include "scripts_fixture.h"
 
 namespace idetest {
@@ -104,6 +110,156 @@ TEST_F(SetupFile, DisplaySettingsComeBackFromLineTwo) {
   EXPECT_EQ(ide::colnum(1), 3);
   EXPECT_EQ(ide::colnum(2), 4);
   EXPECT_EQ(ide::colnum(5), 8);  // not given: as it was
+}
+
+// Each field of a record and of line 2 in turn holds a number no screen or
+// font takes, or one too large for its field: that field takes its
+// built-in value (a flags word, a colour and an on/off switch take any 32
+// bits), every other field what the file holds.
+TEST_F(SetupFile, ExtremeValuesFallBackToTheBuiltInOnesFieldByField) {
+  const std::array<std::string, 3> extremes{"2147483647", "-2147483648", "1E300"};
+  const auto joined = [](const std::vector<std::string>& fields) {
+    std::string line;
+    for (const std::string& f : fields) line += f + ",";
+    return line;
+  };
+  // The record: path, face, rotation, points, weight, underline, italic,
+  // the five store sizes, left, top, width, height and flags word.
+  const std::vector<std::string> record{"/s/a.ost", "Good", " 90.", "11",  "700", "1",
+                                        "1",        "3000", "7",    "9000", "300", "70000",
+                                        "10",       "20",   "800",  "600",  "2"};
+  const auto read = [](std::vector<std::string>& got) {
+    const plot::FontSlot& f = plot::fontslots(2);
+    const ide::WindowPlace& w = ide::mainwinrect;
+    got = {std::string(ide::scriptpath.trimmed()),
+           std::string(f.face.trimmed()),
+           std::to_string(static_cast<double>(f.angle)),
+           std::to_string(f.points),
+           std::to_string(f.weight),
+           std::to_string(f.underline),
+           std::to_string(f.italic),
+           std::to_string(core::nxeqbuf),
+           std::to_string(core::nadrs),
+           std::to_string(core::nz),
+           std::to_string(core::nname),
+           std::to_string(core::nc1namen),
+           std::to_string(w.x),
+           std::to_string(w.y),
+           std::to_string(w.width),
+           std::to_string(w.height),
+           std::to_string(w.state)};
+  };
+  const std::vector<std::string> builtin{"",    "",    "0.000000",    "9",   "400", "0",
+                                         "0",   "2000", "0",   "8000", "256", "64000",
+                                         "0",   "0",    "640", "480",  "1"};
+  // Fields that take any 32-bit value.
+  const std::set<std::size_t> anyvalue{5, 6, 16};
+  for (std::size_t k = 0; k < record.size(); ++k) {
+    for (const std::string& x : extremes) {
+      std::vector<std::string> fields = record;
+      fields[k] = x;
+      writesetup({"0L /h/Ostrel.hlp", "xA,", joined(fields)});
+      core::nxeqbuf = 2000, core::nadrs = 0, core::nz = 8000, core::nname = 256;
+      core::nc1namen = 64000;
+      FILEHISTORY(1, 0);
+      std::vector<std::string> got, want = record;
+      read(got);
+      want[2] = "90.000000";
+      if (k < 2 || (anyvalue.contains(k) && x != "1E300"))
+        want[k] = x;
+      else
+        want[k] = builtin[k];
+      EXPECT_EQ(got, want) << "field " << k + 1 << " " << x;
+    }
+  }
+  // Line 2: the tag, the typing assistant's four options, the 34 colour
+  // numbers and the 32 palette colours.
+  std::vector<std::string> line2{"xA"};
+  for (int i = 0; i < 70; ++i) line2.push_back(std::to_string(i < 4 ? 5 + i : 40 + i));
+  ide::reset_filehistory();
+  exec::initialcolours();
+  const auto display = [] {
+    std::vector<std::int32_t> v(ide::tipopts.begin(), ide::tipopts.end());
+    for (int i = 1; i <= 34; ++i) v.push_back(exec::colnum(i));
+    for (int i = 0; i < 32; ++i) v.push_back(static_cast<std::int32_t>(exec::rgbtab(i)));
+    return v;
+  };
+  const std::vector<std::int32_t> builtindisplay = display();
+  for (std::size_t k = 0; k < line2.size(); ++k) {
+    for (const std::string& x : extremes) {
+      std::vector<std::string> fields = line2;
+      fields[k] = x;
+      writesetup({"0L /h/Ostrel.hlp", joined(fields), "/s/a.ost,F,"});
+      ide::reset_filehistory();
+      exec::initialcolours();
+      FILEHISTORY(1, 0);
+      std::vector<std::int32_t> want;
+      for (std::size_t i = 1; i < line2.size(); ++i) want.push_back(std::stoi(line2[i]));
+      if (k > 0) {
+        const std::size_t i = k - 1;
+        const bool offset = i == 2 || i == 3;
+        want[i] = x == "1E300" || offset ? builtindisplay[i] : std::stoi(x);
+      }
+      EXPECT_EQ(display(), want) << "line 2 field " << k + 1 << " " << x;
+    }
+  }
+}
+
+// Setup files mutated at random (fields replaced by extreme numbers, other
+// numbers or junk, commas and bytes put in or taken out, lines cut): the
+// start reads them without overflow, every font and window value lies
+// within what a screen and a font take, and the rewrite still makes a file
+// that starts with the marker.
+TEST_F(SetupFile, MutatedSetupFilesGiveValuesWithinBounds) {
+  const std::vector<std::string> good{
+      "0L /h/Ostrel.hlp", "xA              ,1,0,2,1,0,11,0,15,8,14,3,4,",
+      "/s/a.ost,Fixedsys,  0.,9,400,0,0,2000,0,8000,256,64000,0,0,640,480,1,",
+      "/s/b.ost,Arial, 90.,12,700,1,1,3000,7,9000,300,70000,10,20,800,600,2,"};
+  const std::vector<std::string> pieces{"2147483647", "-2147483648", "1E300", "-1E300", "nan",
+                                        "inf",        "65537",       "-65537", "0",     "1.5",
+                                        "x",          "",            ",",      " ",     "\t"};
+  std::uint32_t seed = 4242;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (std::uint32_t round = 0; round < testsupport::sized(150, 600); ++round) {
+    const std::uint32_t first = seed;
+    std::vector<std::string> lines = good;
+    for (std::uint32_t m = 0, n = 1 + next() % 6; m < n; ++m) {
+      std::string& line = lines[1 + next() % (lines.size() - 1)];
+      std::vector<std::size_t> commas;
+      for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == ',') commas.push_back(i);
+      const std::string piece = pieces[next() % pieces.size()];
+      if (next() % 4 == 0 || commas.size() < 2) {
+        line.insert(next() % (line.size() + 1), piece);
+      } else {
+        // A field between two commas becomes the piece.
+        const std::size_t k = next() % (commas.size() - 1);
+        line.replace(commas[k] + 1, commas[k + 1] - commas[k] - 1, piece);
+      }
+      if (next() % 10 == 0) line.resize(next() % (line.size() + 1));
+    }
+    writesetup(lines);
+    ide::reset_filehistory();
+    exec::initialcolours();
+    FILEHISTORY(1, 0);
+    const plot::FontSlot& f = plot::fontslots(2);
+    const ide::WindowPlace& w = ide::mainwinrect;
+    const std::string where = "seed " + std::to_string(first) + ":\n" + lines[1] + "\n" + lines[2];
+    ASSERT_TRUE(std::isfinite(f.angle) && std::fabs(f.angle) <= 360.0F) << where;
+    ASSERT_TRUE(f.points >= 0 && f.points <= core::pointsmost) << where;
+    ASSERT_TRUE(f.weight >= 0 && f.weight <= 1000) << where;
+    const auto placed = [](std::int32_t v) { return v >= -core::layoutmost && v <= core::layoutmost; };
+    ASSERT_TRUE(placed(w.x) && placed(w.y)) << where;
+    ASSERT_TRUE(w.width >= 1 && w.width <= core::layoutmost) << where;
+    ASSERT_TRUE(w.height >= 1 && w.height <= core::layoutmost) << where;
+    ASSERT_TRUE(placed(ide::tipopts[2]) && placed(ide::tipopts[3])) << where;
+    ide::scriptpath.set("/s/c.ost");
+    FILEHISTORY(3, 0);
+    ASSERT_TRUE(setuplines().front().starts_with("0L ")) << where;
+  }
 }
 
 // A failed write, close or rename of the rewrite leaves the old file

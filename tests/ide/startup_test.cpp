@@ -164,6 +164,43 @@ TEST_F(IdeTest, AWorkingCopyThatIsNoneIsPutAsideAndTheScriptOpens) {
   EXPECT_EQ(testsupport::read_file(dir.file("t.ost")), script);
 }
 
+// A setup file whose record and line 2 hold nothing but extreme numbers
+// (the user's file): the program starts with the built-in window and
+// editor font, shows its script and ends as usual.
+TEST_F(IdeTest, ExtremeWindowAndFontValuesStartWithTheBuiltInOnes) {
+  testsupport::TempDir dir;
+  testsupport::write_file(dir.file("e.ost"), "A = 1\r\nEND\r\n");
+  const std::string help = (testsupport::source_dir() / "data" / "Ostrel.hlp").string();
+  const auto start = [&](ide::WindowPlace& place, std::int32_t& points) {
+    std::string text;
+    EXPECT_EQ(run("", {[&] {
+                    text = idetest::buffer();
+                    place = ide::mainwinrect;
+                    points = plot::fontslots(2).points;
+                  }}),
+              0);
+    return text;
+  };
+  // The window and font of a first start, with the built-in values.
+  ide::WindowPlace builtin;
+  std::int32_t builtinpoints = 0;
+  start(builtin, builtinpoints);
+  for (const std::string x : {"2147483647", "-2147483648", "1E300"}) {
+    SCOPED_TRACE(x);
+    std::string line2 = "xA              ", record = dir.file("e.ost") + ",Fixedsys,";
+    for (int i = 0; i < 70; ++i) line2 += "," + x;
+    for (int i = 0; i < 15; ++i) record += x + ",";
+    testsupport::write_file(config.path() / "ostrel" / "Ostrel-setup.dat",
+                            "0L " + help + "\r\n" + line2 + ",\r\n" + record + "\r\n");
+    ide::WindowPlace place;
+    std::int32_t points = 0;
+    EXPECT_EQ(start(place, points), "A = 1\r\nEND\r\n");
+    EXPECT_EQ(points, builtinpoints);
+    EXPECT_EQ(std::vector<int>({place.x, place.y, place.width, place.height}),
+              std::vector<int>({builtin.x, builtin.y, builtin.width, builtin.height}));
+  }
+}
+
 // The help data file: the setup file names it; the thresholds decide.
 class HelpFileTest : public IdeTest {
  protected:

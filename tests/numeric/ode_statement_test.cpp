@@ -52,4 +52,18 @@ TEST(OdeStatement, ChecksComeInTheirOrder) {
   EXPECT_EQ(run("CallBack=S, T=1, Y=Y, X=X, YFeed=F, Velocity=R, Eddy=R"), "stop=-1\n");
 }
 
+// Work that could never end or fit is refused with its key: a time that is
+// no number, and more equations than the integrator's work can hold.
+TEST(OdeStatement, EndlessOrOversizedWorkIsRefusedWithItsKey) {
+  const auto stop = [](const std::string& out) { return out.substr(out.find("stop=")); };
+  EXPECT_EQ(stop(numerictest::runscript("DIMENSION Y(1), DY(1)\nNAN = ACOS(2)\nY = 1\n"
+                                        "DIFFEQ(CallBack=S, T=NAN, Y=Y, DY=DY)\nEND\n"
+                                        "SUBROUTINE S\nDY(1) = -Y(1)\nEND\n")),
+            "stop=32767 line=4 key=odeTimeNaN\n");
+  EXPECT_EQ(stop(numerictest::runscript("DIMENSION Y(9500), DY(9500)\n"
+                                        "DIFFEQ(CallBack=S, T=1, Y=Y, DY=DY)\nEND\n"
+                                        "SUBROUTINE S\nEND\n")),
+            "stop=32767 line=2 key=odeWorkBig\n");
+}
+
 }  // namespace
