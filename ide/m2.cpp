@@ -345,10 +345,14 @@ Step topstep() {
       const bool escape = prevcmd == 21061;
       core::idecmd = prevcmd;
       waitinput = 1;
-      if (escape || (core::xeqmode & running) != 0) {
+      if ((escape && !noprogram) || (core::xeqmode & running) != 0) {
         core::edmode = 11;
         return Step::after;
       }
+      // Two closes in a row with no program to go on with (the boxes of a
+      // compile that refused the first line): nothing is left pending, the
+      // editor shows the script to be corrected.
+      if (escape) core::idecmd = prevcmd = -1;
       // (Escape closed the dialog that the run waited for: it stopped.)
       if (waited) runends();
       return Step::editor;
