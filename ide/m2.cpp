@@ -1,6 +1,7 @@
 #include "ide/m2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -202,6 +203,14 @@ void pasted(std::int32_t below) {
     text = "Paste stopped at line " + std::to_string(core::xeqline);
   }
   STATUSBAR({.run = text});
+  // Lines of the clipboard left out are said in a box of their own.
+  if (core::pasteput < core::pastefound) {
+    std::array<std::int32_t, 3> counts{core::pasteput, core::pastefound, core::xeqline};
+    core::HelpValues values;
+    values.words = counts;
+    int answer = 0;
+    core::HELP("pasteStopped", answer, values);
+  }
 }
 
 // The rows shown take in the line: about their middle when it lay outside
