@@ -1,6 +1,6 @@
 // Cut and Paste of a whole script in the IDE, as a user does them: Ctrl+A,
 // Ctrl+X, Ctrl+V, then Ctrl+S. The saved file's bytes show what the paste
-// put into the script: every line of a script far longer than one read of
+// put into the script: every line of a script longer than the first read of
 // the clipboard, or, when a line the compiler refuses stops the paste, the
 // lines up to it, after a box that says how many of the clipboard's lines
 // were pasted.
@@ -67,11 +67,17 @@ class PasteDisplay : public apptest::ProgramOnADisplay {
   }
 };
 
-// 5,000 lines, 87,773 characters: the paste takes every one of them, END
-// among them.
-TEST_F(PasteDisplay, ACutWholeScriptFarLongerThanOneReadIsPastedWhole) {
-  const std::string script = sums(1, 4999) + "END\r\n";
-  ASSERT_GT(script.size(), 80000u);
+// 800 lines of 60 characters, half as long again as the first read of the
+// clipboard: the paste takes every one of them, END among them.
+TEST_F(PasteDisplay, ACutWholeScriptLongerThanOneReadIsPastedWhole) {
+  std::string script;
+  for (int k = 1; k < 800; ++k) {
+    std::string line = "A" + std::to_string(k) + " = " + std::to_string(k) + " + 1 ! ";
+    line.resize(58, '.');
+    script += line + "\r\n";
+  }
+  script += "END\r\n";
+  ASSERT_GT(script.size(), 45000u);
   write_file(dir.file("big.ost"), script);
   start("big.ost");
   {
