@@ -814,6 +814,9 @@ void pasteloop(std::span<char> /*text*/) {
   const std::string clip = clipboardtext ? clipboardtext(pastemost) : std::string();
   std::size_t pos = 0;
   std::int32_t count = 0, first = 0;
+  pastefound = pasteput = 0;
+  for (std::size_t e = clip.find("\r\n"); e != std::string::npos; e = clip.find("\r\n", e + 2))
+    ++pastefound;
   std::array<char, 258> work{};
   while (pastelen > 0) {
     const std::size_t e = clip.find("\r\n", pos);
@@ -834,7 +837,7 @@ void pasteloop(std::span<char> /*text*/) {
     // The line is compiled as its own: a label it carries stands at it.
     edvars(edv::curline) = xeqline = target;
     if (first == 0) first = target;
-    ++count;
+    pasteput = ++count;
     std::array<char, 1> blank{' '};
     std::int32_t mode = -1;
     KOMPIA(blank, mode);

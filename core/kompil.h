@@ -36,11 +36,17 @@ inline void (*dllstatement)() = nullptr;
 // Releases the user libraries that scripts keep loaded; called when a
 // script is closed (and at the end of a windowless run).
 inline void (*freeuserdlls)() = nullptr;
-// Editor services used while pasting: the clipboard text (at most the
-// given number of characters) and the save of the edit buffer.
+// Editor services used while pasting: the clipboard's whole text (read
+// with room for at least the given number of characters, and for all of
+// it when it is longer) and the save of the edit buffer.
 inline std::string (*clipboardtext)(std::int32_t most) = nullptr;
-// The most characters of the clipboard a paste of lines takes.
+// The room a read of the clipboard for a paste starts with.
 inline constexpr std::int32_t pastemost = 32000;
+// The last paste of lines: the lines of the clipboard's text (each ended
+// by CR LF) and how many of them went into the script, fewer when a line
+// the compiler refused stopped the paste.
+inline std::int32_t pastefound = 0;
+inline std::int32_t pasteput = 0;
 inline void (*editsave)() = nullptr;
 // Writes the value of an immediate line into the main window.
 inline void (*showresult)(std::string_view text, std::int32_t digits, std::int32_t column,

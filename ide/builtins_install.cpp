@@ -1,6 +1,7 @@
 #include "ide/builtins_install.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/kompil.h"
@@ -19,6 +20,8 @@
 #include "io/rwwindow.h"
 #include "io/system.h"
 #include "numeric/builtins_install.h"
+#include "platform/win_clipboard.h"
+#include "platform/win_global_memory.h"
 #include "plot/builtins_install.h"
 #include "plot/fontslots.h"
 #include "text/builtins_install.h"
@@ -49,11 +52,21 @@ std::int32_t paste_from_clipboard(std::span<char> text) {
   return ups;
 }
 
-// The clipboard's text for the compiler's paste of lines: at most `most`
-// characters, without the blanks that fill the rest.
+// The clipboard's whole text, for the editor's paste and the compiler's
+// paste of lines, without the blanks that fill the rest: read with room for
+// at least `most` characters and for every byte of the clipboard's text
+// block, however long it is.
 std::string clipboard_text(std::int32_t most) {
-  std::string text(static_cast<std::size_t>(std::max(most, 0)), ' ');
-  io::CLIPBORD('R', text, most);
+  std::size_t room = static_cast<std::size_t>(std::max(most, 0));
+  int ups = 0;
+  if (toolkit::OPEN_CLIPBOARD(0, &ups) != 0) {
+    const win::HGLOBAL block = toolkit::GET_CLIPBOARD_DATA(win::CF_TEXT, &ups);
+    if (block != nullptr) room = std::max(room, win::GlobalSize(block));
+    toolkit::CLOSE_CLIPBOARD(nullptr);
+  }
+  room = std::min<std::size_t>(room, std::numeric_limits<std::int32_t>::max());
+  std::string text(room, ' ');
+  io::CLIPBORD('R', text, static_cast<std::int32_t>(room));
   const std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
   text.resize(end == std::string::npos ? 0 : end + 1);
   return text;

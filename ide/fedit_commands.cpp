@@ -244,10 +244,15 @@ Step newline() {
 
 Step paste() {
   const std::int32_t column = std::abs(edcol + 1);
-  // As much as the paste of lines takes, so that a line break after the
-  // first 256 characters is seen too.
-  std::string clipped(static_cast<std::size_t>(core::pastemost), ' ');
-  io::CLIPBORD('R', clipped, static_cast<std::int32_t>(clipped.size()));
+  // The whole text, as the paste of lines takes it, so that a line break
+  // after the first 256 characters is seen too.
+  std::string clipped;
+  if (core::clipboardtext != nullptr) {
+    clipped = core::clipboardtext(core::pastemost);
+  } else {
+    clipped.assign(static_cast<std::size_t>(core::pastemost), ' ');
+    io::CLIPBORD('R', clipped, static_cast<std::int32_t>(clipped.size()));
+  }
   std::string_view t = clipped;
   while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
   if (t.find("\r\n") == std::string_view::npos) {

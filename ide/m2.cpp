@@ -1,6 +1,7 @@
 #include "ide/m2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -202,6 +203,14 @@ void pasted(std::int32_t below) {
     text = "Paste stopped at line " + std::to_string(core::xeqline);
   }
   STATUSBAR({.run = text});
+  // Lines of the clipboard left out are said in a box of their own.
+  if (core::pasteput < core::pastefound) {
+    std::array<std::int32_t, 3> counts{core::pasteput, core::pastefound, core::xeqline};
+    core::HelpValues values;
+    values.words = counts;
+    int answer = 0;
+    core::HELP("pasteStopped", answer, values);
+  }
 }
 
 // The rows shown take in the line: about their middle when it lay outside
@@ -345,10 +354,14 @@ Step topstep() {
       const bool escape = prevcmd == 21061;
       core::idecmd = prevcmd;
       waitinput = 1;
-      if (escape || (core::xeqmode & running) != 0) {
+      if ((escape && !noprogram) || (core::xeqmode & running) != 0) {
         core::edmode = 11;
         return Step::after;
       }
+      // Two closes in a row with no program to go on with (the boxes of a
+      // compile that refused the first line): nothing is left pending, the
+      // editor shows the script to be corrected.
+      if (escape) core::idecmd = prevcmd = -1;
       // (Escape closed the dialog that the run waited for: it stopped.)
       if (waited) runends();
       return Step::editor;
