@@ -11,6 +11,7 @@
 #include "core/chars.h"
 #include "core/helpdata.h"
 #include "core/kompil.h"
+#include "core/lexicon.h"
 #include "core/messages.h"
 #include "core/runwords.h"
 #include "core/stores.h"
@@ -394,6 +395,9 @@ void install_application() {
   // editor's are.
   core::editsave = C1EDITSAVE;
   core::showtextbeforeerrors = FEDITREPAINT;
+  // The compiler enables an F-key button when it meets the key's
+  // subroutine; a reset of the alarms enables those it knows again.
+  core::menutoolonoff = [](std::string_view mode, std::int32_t n) { MENUTOOLONOFF(mode, n); };
   // EDIT's search of the script shows the line it found.
   text::editorcalls.showline = FEDITSHOWLINE;
   // The program waits for the user once the editor's line input waits for

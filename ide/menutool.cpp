@@ -1,5 +1,6 @@
 #include "ide/menutool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -106,6 +107,7 @@ constexpr std::string_view undefinedtip = "This subroutine is not yet defined";
 
 constexpr int kEnabled = 4;
 constexpr int kHidden = 8;
+constexpr int kGreyed = 0;
 constexpr int kSeparatorFlag = 2048;
 
 int len(const char* s) { return static_cast<int>(std::strlen(s)); }
@@ -141,14 +143,21 @@ win::HWND toolbarcontrol() {
   return r != nullptr && r->toolbar != nullptr ? r->toolbar->window : nullptr;
 }
 
-// A button's state: 4 enabled, 8 disabled; a disabled button is hidden,
-// not greyed.
+// The button of F-key k (2 to 9).
+int fbutton(int k) { return nfixedtools - 1 + k; }
+
+// A button's state: 4 enabled, 8 disabled. A disabled fixed button is
+// hidden, not greyed; an F-key button stays on the toolbar, greyed, so
+// that its place and its tooltip tell that the key waits for its
+// subroutine.
 void setbutton(int i, int state) {
+  const bool fkey = i >= fbutton(2);
+  if (fkey && (state & kEnabled) == 0) state = kGreyed;
   toolkit::toolbar_item_t& item = toolitems(i);
   toolkit::UPDATE_TOOLBAR_ITEM(item, nullptr, &state, nullptr, 0, nullptr);
   if (const win::HWND bar = toolbarcontrol())
     win::SendMessageA(bar, win::TB_HIDEBUTTON, static_cast<win::WPARAM>(item.command),
-                      (state & kEnabled) == 0 ? 1 : 0);
+                      (state & kEnabled) == 0 && !fkey ? 1 : 0);
 }
 
 // Buttons first to last: bit (last-first+1)-(i-first+1) of the mask
@@ -175,9 +184,6 @@ void undoredo() {
   T(9, 10, (undo ? 2U : 0U) | (redo ? 1U : 0U));
 }
 
-// The button of F-key k (2 to 9).
-int fbutton(int k) { return nfixedtools - 1 + k; }
-
 void fkeys(std::int32_t n) {
   if (n > 9) {
     // A record in `c1namen`: its length byte L, the key, L-2 characters.
@@ -188,6 +194,8 @@ void fkeys(std::int32_t n) {
     std::string tip;
     for (int j = 0; j < l - 2 && j < 256 && core::c1namen.valid(n + 2 + j); ++j)
       tip += core::c1namen(n + 2 + j);
+    // The comment as it reads: "SUBROUTINE F5 ! Tick" gives "Tick".
+    tip.erase(0, std::min(tip.size(), tip.find_first_not_of(' ')));
     settip(fbutton(k), tip);
     setbutton(fbutton(k), kEnabled);
     fkeymarks(k) = 3;
@@ -240,10 +248,12 @@ void MENUTOOL() {
                               r.id == 0 ? nullptr : &r.image, &r.id, &style, nullptr, r.tooltip,
                               len(r.tooltip), nullptr);
   }
+  // The F-key buttons wait, greyed, for the subroutines of their keys.
   for (int k = 2; k <= 9; ++k) {
     const int image = k + 4, id = cmd::fkey + k;
-    toolkit::SET_TOOLBAR_ITEM(toolitems(fbutton(k)), &toolbitmaps(2), &image, &id, nullptr, nullptr,
-                              nullptr, 0, nullptr);
+    toolkit::SET_TOOLBAR_ITEM(toolitems(fbutton(k)), &toolbitmaps(2), &image, &id, nullptr,
+                              &kGreyed, undefinedtip.data(), static_cast<int>(undefinedtip.size()),
+                              nullptr);
   }
 }
 

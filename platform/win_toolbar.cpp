@@ -1,6 +1,7 @@
 // The toolbar (a row of image buttons along the top of its parent) and the
 // tooltip window it shows after the mouse rests on a button.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace {
 constexpr int kTop = 2;        // below the divider line
 constexpr int kSeparator = 8;  // width of a separator
 constexpr UINT_PTR kTipTimer = 1;
-constexpr UINT kTipDelay = 500;  // milliseconds of rest before a tooltip
+constexpr UINT kTipDelay = 500;           // milliseconds of rest before a tooltip
+constexpr std::uint32_t kInkBelow = 128;  // brightness of a disabled image's ink
 
 struct Button {
   int image = 0;
@@ -120,6 +122,31 @@ LRESULT add_bitmap(ToolbarData& d, int count, const TBADDBITMAP* ab) {
   return first;
 }
 
+// The ink of an image, as a disabled button shows it: its opaque dark
+// pixels; the light ones (a white face, a sheet of paper, the soft edge of
+// a letter) vanish.
+cairo_surface_t* ink_of(cairo_surface_t* img) {
+  cairo_surface_flush(img);
+  const int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_surface_flush(mask);
+  const unsigned char* in = cairo_image_surface_get_data(img);
+  unsigned char* out = cairo_image_surface_get_data(mask);
+  const int istride = cairo_image_surface_get_stride(img);
+  const int ostride = cairo_image_surface_get_stride(mask);
+  if (in == nullptr || out == nullptr) return mask;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, in + y * istride + x * 4, 4);
+      const std::uint32_t r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, b = v & 0xFF;
+      const bool dark = 299 * r + 587 * g + 114 * b < 1000 * kInkBelow;
+      out[y * ostride + x] = (v >> 24) >= 0x80 && dark ? 0xFF : 0;
+    }
+  cairo_surface_mark_dirty(mask);
+  return mask;
+}
+
 void draw_image(HDC dc, cairo_surface_t* img, int x, int y, bool enabled) {
   POINT origin;
   cairo_surface_t* s = plat::dc_surface(dc, &origin);
@@ -133,12 +160,14 @@ void draw_image(HDC dc, cairo_surface_t* img, int x, int y, bool enabled) {
     cairo_set_source_surface(cr, img, x, y);
     cairo_paint(cr);
   } else {
-    // Disabled: the image's shape embossed, white under grey.
+    // Disabled: the image's ink embossed, white under grey.
+    cairo_surface_t* ink = ink_of(img);
     const COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT), sh = GetSysColor(COLOR_BTNSHADOW);
     cairo_set_source_rgb(cr, GetRValue(hi) / 255.0, GetGValue(hi) / 255.0, GetBValue(hi) / 255.0);
-    cairo_mask_surface(cr, img, x + 1, y + 1);
+    cairo_mask_surface(cr, ink, x + 1, y + 1);
     cairo_set_source_rgb(cr, GetRValue(sh) / 255.0, GetGValue(sh) / 255.0, GetBValue(sh) / 255.0);
-    cairo_mask_surface(cr, img, x, y);
+    cairo_mask_surface(cr, ink, x, y);
+    cairo_surface_destroy(ink);
   }
   cairo_destroy(cr);
   cairo_surface_mark_dirty(s);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -643,6 +645,101 @@ TEST_F(ProgramOnADisplay, TheHelpIndexIsModalAndEscapeClosesItAfterLetters) {
   EXPECT_EQ(afterreturn, (std::vector<std::string>{"Help Index", "i.ost"}))
       << "keys typed after a click on the editor reached the index";
   EXPECT_EQ(read_file(dir.path() / "i.ost"), script);
+}
+
+// The button of F-key k (2 to 9) on the main window's toolbar, as the
+// picture shows it: the toolbar begins with its two lines (grey, then
+// white) across the window, and its last buttons, 24 pixels wide, are F2 to
+// F9. Its inside, without the raised edge; empty when not found.
+struct Area {
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+Area fkeybutton(const testsupport::Picture& p, int k) {
+  constexpr std::uint32_t face = 0xC0C0C0;
+  constexpr int width = 24, height = 22;
+  const int x = p.width - 3;
+  for (int y = 0; y + height < p.height; ++y) {
+    if (p.at(x, y) != 0x808080 || p.at(x, y + 1) != 0xFFFFFF) continue;
+    const int middle = y + 2 + height / 2;
+    int edge = x;
+    while (edge > 0 && p.at(edge, middle) == face) --edge;
+    const int right = edge - (9 - k) * width;
+    return {right - width + 4, y + 5, right - 3, y + height - 2};
+  }
+  return {};
+}
+// Greyed: every pixel of the button's inside is a grey (the label embossed
+// in white and grey); enabled, its label has a colour.
+bool greyed(const testsupport::Picture& p, const Area& a) {
+  for (int y = a.top; y <= a.bottom; ++y)
+    for (int x = a.left; x <= a.right; ++x) {
+      const std::uint32_t v = p.at(x, y);
+      if ((v >> 16 & 0xFF) != (v & 0xFF) || (v >> 8 & 0xFF) != (v & 0xFF)) return false;
+    }
+  return true;
+}
+
+// The toolbar's F5 button stands greyed while the script has no subroutine
+// F5 (a click on it does nothing); once the subroutine's line is compiled
+// it is enabled, and a click runs the subroutine as F5 does: twice during
+// a run (which waits for them) and once after it.
+TEST_F(ProgramOnADisplay, TheF5ButtonWaitsForItsSubroutineAndThenRunsIt) {
+  write_file(dir.file("k.ost"),
+             "GOTO 10\r\n!SUBROUTINE F5 ! Tick\r\nN = N + 1\r\nCALL SHOW\r\nEND\r\n"
+             "SUBROUTINE SHOW\r\n" +
+                 std::string(kWriteValues) +
+                 "N\r\nEND\r\n10 N = 0\r\nCALL SHOW\r\n20 IF (N < 2) GOTO 20\r\nEND\r\n");
+  start("k.ost");
+  {
+    DisplayUser u(display);
+    const Window main = u.window("k.ost");
+    u.focus(main);
+    testsupport::Picture p = testsupport::picture(u.display(), main);
+    const Area f5 = fkeybutton(p, 5);
+    ASSERT_GT(f5.right, f5.left) << "no toolbar found";
+    EXPECT_TRUE(greyed(p, f5)) << "the F5 button is not greyed before its subroutine";
+    u.click(main, (f5.left + f5.right) / 2, (f5.top + f5.bottom) / 2);
+    u.ready(main);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "v.txt")) << "the greyed button ran F5";
+    // Line 2 without its "!", left: the compiler meets SUBROUTINE F5.
+    u.key(main, {XK_Control_L}, XK_Home);
+    u.key(main, {}, XK_Down);
+    u.key(main, {}, XK_Home);
+    u.key(main, {}, XK_Delete);
+    u.key(main, {}, XK_Down);
+    u.until(
+        [&] {
+          p = testsupport::picture(u.display(), main);
+          return !greyed(p, fkeybutton(p, 5));
+        },
+        [] { return std::string("the F5 button enabled once its subroutine's line is left"); });
+    testsupport::screenshot(u.display(), main, "fkey_enabled", 0);
+    // (The edit brought the Undo button: the F-key buttons moved.)
+    const Area moved = fkeybutton(p, 5);
+    const int x = (moved.left + moved.right) / 2, y = (moved.top + moved.bottom) / 2;
+    // The run from the first line.
+    u.key(main, {XK_Control_L}, XK_Home);
+    u.key(main, {XK_Alt_L}, XK_r, false);
+    waitfor("v.txt", "0\r\n");
+    u.click(main, x, y);
+    waitfor("v.txt", "1\r\n");
+    u.click(main, x + 1, y);
+    waitfor("v.txt", "2\r\n");
+    u.ready(main);  // the run has ended
+    u.click(main, x, y + 1);
+    waitfor("v.txt", "3\r\n");
+    u.ready(main);
+    u.key(main, {XK_Control_L}, XK_s, false);
+    const Window box = u.window([](const std::string& t) { return t == "k.ost"; },
+                                "the question whether to save the changes", main);
+    u.ready(box, false);
+    u.key(main, {}, XK_Return, false);
+    u.gone(box, "the question to go after Return");
+    u.ready(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_EQ(read_file(dir.path() / "k.ost").substr(0, 31), "GOTO 10\r\nSUBROUTINE F5 ! Tick\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "core/editbuffer.h"
 #include "core/stores.h"
@@ -12,6 +14,7 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_menu.h"
 #include "platform/win_message_keys.h"
+#include "support/test_support.h"
 #include "toolkit/accelerators.h"
 #include "toolkit/records.h"
 
@@ -22,17 +25,40 @@ using idetest::IdeTest;
 bool greyed(const toolkit::menu_item_t& item) { return (item.flags & 1) != 0; }
 bool checked(const toolkit::menu_item_t& item) { return (item.flags & 8) != 0; }
 
-// The buttons shown, by their place 1 to 28.
-std::set<int> shown() {
+// The buttons of the toolbar control by their place 1 to 28 that answer
+// `message` (hidden, enabled) with true.
+std::set<int> buttons(win::UINT message) {
   const win::HWND bar = toolkit::MAIN_WINDOW_RECORD()->toolbar->window;
   std::set<int> out;
   for (int i = 1; i <= ide::ntoolitems; ++i) {
     const toolkit::toolbar_item_t& b = ide::toolitems(i);
     if (b.style == 1) continue;
-    if (win::SendMessageA(bar, win::TB_ISBUTTONHIDDEN, static_cast<win::WPARAM>(b.command), 0) == 0)
-      out.insert(i);
+    if (win::SendMessageA(bar, message, static_cast<win::WPARAM>(b.command), 0) != 0) out.insert(i);
   }
   return out;
+}
+// The fixed buttons shown; the F-key buttons (21 to 28) that are enabled.
+std::set<int> shown() {
+  std::set<int> out;
+  const std::set<int> hidden = buttons(win::TB_ISBUTTONHIDDEN);
+  for (int i = 1; i <= 20; ++i)
+    if (ide::toolitems(i).style != 1 && !hidden.contains(i)) out.insert(i);
+  return out;
+}
+std::set<int> fkeysenabled() {
+  std::set<int> out;
+  for (const int i : buttons(win::TB_ISBUTTONENABLED))
+    if (i > 20) out.insert(i);
+  return out;
+}
+// A button's tooltip, as the toolbar hands it out (up to a NUL).
+std::string tip(int i) {
+  const std::string_view t = ide::toolitems(i).tooltip.trimmed();
+  return std::string(t.substr(0, t.find('\0')));
+}
+// Every F-key button stands on the toolbar, enabled or greyed.
+void fkeysstand() {
+  for (const int i : buttons(win::TB_ISBUTTONHIDDEN)) EXPECT_LE(i, 20) << "hidden: " << i;
 }
 
 TEST_F(IdeTest, EveryAcceleratorOfTheMenusGivesItsCommand) {
@@ -79,8 +105,11 @@ TEST_F(IdeTest, TheStartStateGreysEditingAndShowsSixButtons) {
         for (const int i : {4, 5}) EXPECT_TRUE(greyed(ide::gomenu(i))) << i;
         for (const int i : {1, 4}) EXPECT_TRUE(greyed(ide::helpmenu(i))) << i;
         for (const int i : {2, 3, 5, 6, 7, 8}) EXPECT_FALSE(greyed(ide::helpmenu(i))) << i;
-        // New, Step, Run, Escape, Contents, Tooltips.
+        // New, Step, Run, Escape, Contents, Tooltips; the F-key buttons
+        // greyed.
         EXPECT_EQ(shown(), (std::set<int>{1, 12, 14, 16, 18, 19}));
+        fkeysstand();
+        EXPECT_EQ(fkeysenabled(), std::set<int>{});
         for (int k = 2; k <= 9; ++k) {
           EXPECT_EQ(ide::toolitems(19 + k).tooltip.trimmed(), "This subroutine is not yet defined");
           EXPECT_EQ(ide::fkeymarks(k), 0);
@@ -102,6 +131,8 @@ TEST_F(IdeTest, EditingEnablesTheMenusAndTheFixedButtonsAndUndoFollowsTheLog) {
         for (int i = 1; i <= 20; ++i)
           if (i != 9 && i != 10 && ide::toolitems(i).style != 1) fixed.insert(i);
         EXPECT_EQ(shown(), fixed);
+        fkeysstand();
+        EXPECT_EQ(fkeysenabled(), std::set<int>{});
         // One change logged: Undo; one of two undone: Undo and Redo.
         core::c1logtop = 480;
         ide::MENUTOOLONOFF("UR");
@@ -141,20 +172,39 @@ TEST_F(IdeTest, FunctionKeyButtonsShowOnlyForSubroutinesOfTheScript) {
         ide::MENUTOOLONOFF("Fn", 100);
         EXPECT_EQ(ide::fkeymarks(3), 3);
         EXPECT_EQ(ide::toolitems(22).tooltip.trimmed(), "Plot it");
-        EXPECT_TRUE(shown().contains(22));
+        EXPECT_EQ(fkeysenabled(), std::set<int>{22});
         ide::MENUTOOLONOFF("Fn", -3);
         EXPECT_EQ(ide::fkeymarks(3), 1);
-        EXPECT_FALSE(shown().contains(22));
+        EXPECT_EQ(fkeysenabled(), std::set<int>{});
         ide::MENUTOOLONOFF("Fn", 0);
         EXPECT_EQ(ide::fkeymarks(3), 3);
-        EXPECT_TRUE(shown().contains(22));
-        // F5 has no subroutine: it stays hidden.
+        EXPECT_EQ(fkeysenabled(), std::set<int>{22});
+        // F5 has no subroutine: it stays greyed.
         ide::MENUTOOLONOFF("Fn", 5);
         EXPECT_EQ(ide::fkeymarks(5), 0);
-        EXPECT_FALSE(shown().contains(24));
+        EXPECT_EQ(fkeysenabled(), std::set<int>{22});
+        fkeysstand();
         ide::MENUTOOLONOFF("A0");
-        EXPECT_FALSE(shown().contains(22));
+        EXPECT_EQ(fkeysenabled(), std::set<int>{});
         EXPECT_EQ(ide::fkeymarks(3), 0);
+        EXPECT_EQ(ide::toolitems(22).tooltip.trimmed(), "This subroutine is not yet defined");
+        fkeysstand();
+      }});
+}
+
+// The compiler meets the subroutine of F5 in the script opened: its
+// button alone is enabled, with the line's comment as its tooltip; the
+// buttons of the other keys wait, greyed, with theirs.
+TEST_F(IdeTest, TheCompilerEnablesTheButtonOfAKeysSubroutine) {
+  testsupport::TempDir dir;
+  testsupport::write_file(dir.file("f.ost"),
+                          "GOTO 10\r\nSUBROUTINE F5 ! Tick\r\nN = N + 1\r\nEND\r\n10 END\r\n");
+  run(dir.file("f.ost"), {[] {
+        EXPECT_EQ(ide::fkeymarks(5), 3);
+        EXPECT_EQ(fkeysenabled(), std::set<int>{24});
+        fkeysstand();
+        EXPECT_EQ(tip(24), "Tick");
+        EXPECT_EQ(tip(25), "This subroutine is not yet defined");
       }});
 }
 

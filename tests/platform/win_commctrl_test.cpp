@@ -224,6 +224,37 @@ TEST_F(Toolbars, StandardStripsHoldDistinctPicturesInEveryPlace) {
   EXPECT_EQ(pictures.size(), 27u);
 }
 
+// A disabled button shows its image's dark ink embossed, grey over white;
+// the light parts of the image (the white sheet of "new") show the face.
+TEST_F(Toolbars, ADisabledButtonEmbossesOnlyTheDarkInkOfItsImage) {
+  constexpr int kNewSheet = 6;  // of the standard strip: a blank white page
+  HWND top = wintest::make_top(0, 0, 400, 100);
+  HWND tb = toolbar(top);
+  TBADDBITMAP strip{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
+  SendMessageA(tb, TB_ADDBITMAP, 15, reinterpret_cast<LPARAM>(&strip));
+  TBBUTTON bs[] = {button(kNewSheet, 10), button(kNewSheet, 11, 0)};
+  SendMessageA(tb, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(bs));
+  SendMessageA(tb, TB_AUTOSIZE, 0, 0);
+  UpdateWindow(top);
+  RECT on, off;
+  SendMessageA(tb, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&on));
+  SendMessageA(tb, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&off));
+  const COLORREF white = RGB(255, 255, 255);
+  int sheet = 0, ink = 0;
+  for (int y = 3; y < 20; ++y)
+    for (int x = 3; x < 21; ++x) {
+      const COLORREF seen = plat::window_pixel(tb, off.left + x, off.top + y);
+      ink += seen == GetSysColor(COLOR_BTNSHADOW) ? 1 : 0;
+      if (plat::window_pixel(tb, on.left + x, on.top + y) != white ||
+          plat::window_pixel(tb, on.left + x - 1, on.top + y - 1) != white)
+        continue;
+      ++sheet;
+      EXPECT_EQ(seen, GetSysColor(COLOR_BTNFACE)) << x << "," << y;
+    }
+  EXPECT_GT(sheet, 10);
+  EXPECT_GT(ink, 10);
+}
+
 TEST_F(Toolbars, LayoutClicksStatesAndSize) {
   HWND top = wintest::make_top(0, 0, 400, 200);
   HWND tb = toolbar(top);
