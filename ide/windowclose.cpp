@@ -202,6 +202,8 @@ void ESCAPEINDLG(win::HWND window) {
   ui::editguard.window = nullptr;
   if (c == nullptr || wdwcur == nullptr || !wdwcur->dialogitems.valid(position)) return;
   if ((c->ctlkind & ui::ck::tablecell) != 0) {
+    // What the clock stored of the typing goes too.
+    ui::TAKEBACKTYPING(window);
     ui::MATRIXUPDATE(window);
     return;
   }
@@ -286,12 +288,18 @@ int DLGCALLBACK(win::HWND& window, win::UINT& message, win::WPARAM& wparam, win:
     // be discarded, and Escape closes the dialog at once.
     if (ui::editguard.window != nullptr && guardslistbox()) ui::editguard = ui::EditGuard{};
     // Escape with typing in hand drops it (the field shows its stored value
-    // again) and leaves the dialog; the next Escape closes it.
+    // again) and leaves the dialog; the next Escape closes it. In a table
+    // cell the typing stays in hand after the clock stored it: the cell,
+    // and its variable or file, go back to what they held before it.
     if (ui::editguard.window != nullptr) {
       if (cancel) {
         ui::editguard.control = -std::abs(ui::editguard.control);
         ESCAPEINDLG(window);
       }
+      return -1;
+    }
+    if (ui::TYPINGSTORED(window)) {
+      if (cancel && ui::TAKEBACKTYPING(window)) ui::MATRIXUPDATE(window);
       return -1;
     }
     if (cancel) cancelanswer(window);

@@ -7,6 +7,7 @@
 // the table or the file closes, when it is saved or dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -110,6 +111,12 @@ void CHECK_UNDO_REDO(std::span<std::int16_t, 6> flags);
 // command made (null when none).
 mxchange* MXEDIT(std::int32_t unit, std::int32_t column, std::int32_t& row, std::int32_t& colout,
                  std::int32_t command, std::int32_t mode);
+// The number of the unit's changes in force: those a new change keeps
+// (the redo tail after them goes with it).
+std::size_t changesinforce(std::int32_t unit);
+// Takes back the changes in force after the first `kept`, newest first,
+// as if they had never been made: none of them waits for a redo.
+void DROPCHANGESAFTER(std::int32_t unit, std::size_t kept);
 // The table form of EDIT: Delete=n or APpendTo with DO=k on the file of
 // MatriX=f, then the table closed and its edits saved.
 void EDITMX();

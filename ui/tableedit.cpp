@@ -467,6 +467,34 @@ mxchange* MXEDIT(std::int32_t unit, std::int32_t column, std::int32_t& row, std:
   return command == mxcmd::change ? e : nullptr;
 }
 
+std::size_t changesinforce(std::int32_t unit) {
+  const ChangeList* l = changesof(unit);
+  if (l == nullptr || l->cur < 0 || l->history.empty()) return 0;
+  const auto cur = static_cast<std::size_t>(l->cur);
+  return l->history[cur]->is(chg::undone) ? cur : cur + 1;
+}
+
+void DROPCHANGESAFTER(std::int32_t unit, std::size_t kept) {
+  ChangeList* l = changesof(unit);
+  if (l == nullptr) return;
+  // Each is undone (the line list gets back what it replaced), then goes.
+  while (l->history.size() > kept && !l->history.back()->is(chg::undone) &&
+         l->cur == static_cast<std::int32_t>(l->history.size()) - 1) {
+    std::int32_t row = 1, colout = 0;
+    MXEDIT(unit, 0, row, colout, mxcmd::undo, 0);
+    if (!l->history.back()->is(chg::undone)) break;
+    l->history.pop_back();
+  }
+  chgstate.found = nullptr;
+  chgstate.nostoredtext = false;
+  if (l->history.empty()) {
+    l->head = nullptr;
+    l->cur = -1;
+  } else {
+    l->cur = std::min(l->cur, static_cast<std::int32_t>(l->history.size()) - 1);
+  }
+}
+
 void EDITMX() {
   using exec::noptions;
   using exec::optkw;

@@ -253,6 +253,7 @@ void reset_tables() {
   controlenterswitch = false;
   editchangesanswer = 0;
   tableclosesforced = false;
+  typingstart = TypingStart{};
   reset_changes();
   resettitlekeys();
   resettablekeys();

@@ -10,6 +10,7 @@
 // offset), never as addresses: the stores move when they grow.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -225,6 +226,41 @@ enum class CellStore {
 // is neither stored nor refused.
 CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, toolkit::dialog_t& it,
                          std::int32_t mode, bool typing);
+
+// The typing in hand in a table cell. The IDE's clock stores what is being
+// typed (STORETABLECELL with `typing`), so the cell's variable or file
+// changes before the user commits; what the cell held before the first
+// such store is kept here, so that a refused commit or Escape takes the
+// cell back to it. Kept as values (a number, the cell's characters, the
+// count of a file's changes in force), never as places in the stores.
+struct TypingStart {
+  enum class Kind { none, number, chars, changes };
+  Kind kind = Kind::none;
+  win::HWND window = nullptr;
+  const mxrec* table = nullptr;
+  std::int32_t control = 0;       // the cell's control id
+  std::int32_t row = 0, col = 0;  // the cell it showed (row, format column)
+  double number = 0.0;
+  std::string chars;
+  std::size_t inforce = 0;
+};
+inline TypingStart typingstart;
+// Keeps cell (row, format column fc) of the table, shown by control `c` of
+// the window, as it stands, unless it is the cell kept already: the
+// clock's first store of a typing comes next.
+void KEEPTYPINGSTART(const exec::wdwrec& w, const exec::ctlrec& c, mxrec& t, std::int32_t row,
+                     std::int32_t fc);
+// Whether the clock stored a part of the typing in hand of the window's
+// table cell, whose editor has the focus.
+bool TYPINGSTORED(win::HWND window);
+// Takes the window's cell whose typing is in hand back to what it held
+// before the typing (its variable, its characters, its file's changes),
+// without redrawing; true when there was one. The typing is no longer in
+// hand afterwards.
+bool TAKEBACKTYPING(win::HWND window);
+// The typing in control `control` of the window is committed: nothing of
+// it is taken back any more.
+void ENDTYPING(win::HWND window, std::int32_t control);
 
 // A number into row `row` of format column `fc` of the table: an array's
 // element, a numeric column's characters, a file's cell; false when the

@@ -97,8 +97,20 @@ bool storenumber(mxrec& t, std::int32_t row, std::int32_t fc, std::int32_t item,
   text.fill(' ');
   const std::size_t n = static_cast<std::size_t>(std::clamp(length, 1, 256));
   char status = ' ';
-  if (!ci->descr.empty())
-    io::REALTOSTRINGFMTD(std::span<char>(text.data(), n), value, ci->descr, status);
+  if (!ci->descr.empty()) {
+    // A number that the column's format writes wider than the column, or
+    // as stars, is refused: the characters keep the old value.
+    std::array<char, 256> wide{};
+    io::REALTOSTRINGFMTD(wide, value, ci->descr, status);
+    const std::string_view shown(wide.data(), wide.size());
+    const std::size_t last = shown.find_last_not_of(' ');
+    if (shown.find('*') != std::string_view::npos ||
+        (status == ' ' && last != std::string_view::npos && last >= n)) {
+      core::msgkey.set(core::MSGKEY("msgTooWide"));
+      return false;
+    }
+    std::copy_n(wide.begin(), n, text.begin());
+  }
   if (ci->descr.empty() || status != ' ')
     core::WTSID8(std::span<char>(text.data(), std::min<std::size_t>(n, 23)), value, 0);
   core::STRITOC1(std::string_view(text.data(), n), charsof(where, length));
@@ -119,6 +131,11 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
   const ColInfo* ci = &t->colinfo[static_cast<std::size_t>(fc)];
   const win::HWND window = w.window;
   const std::string typed(it.text.trimmed());
+  // A refused commit takes back what the clock stored of the typing; the
+  // cell shows what it held before the typing began.
+  const auto takeback = [&] {
+    if (typingstart.window == window && typingstart.control == c.ctlid) TAKEBACKTYPING(window);
+  };
   if (mode > 0) {
     // A report of the value: a number cell shows its stored value.
     if ((c.ctlkind & ck::character) != 0) return no;
@@ -152,20 +169,32 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
         return yes;
       text.fill(' ');
       std::copy_n(typed.begin(), std::min(typed.size(), text.size()), text.begin());
+      if (typing) KEEPTYPINGSTART(w, c, *t, row, fc);
       IOCHARMXELEMENT(t->unit, row, col, text, cellmode::edited);
       if (!core::msgkey.is_blank()) {
+        // Between the keys a text the cell cannot take waits: its commit
+        // refuses it, with one box.
+        if (typing) {
+          core::msgkey.blank();
+          core::iostatw[0] = 0;
+          return CellStore::waits;
+        }
+        takeback();
         refused(window, core::msgkey.trimmed());
         return no;
       }
+      if (!typing) ENDTYPING(window, c.ctlid);
       return yes;
     }
     // Each cell is written over its own column's width.
     exec::BoundRef where;
     std::int32_t length = 0;
     if (!charcell(*t, row, fc, where, length)) return no;
+    if (typing) KEEPTYPINGSTART(w, c, *t, row, fc);
     core::STRITOC1(typed, charsof(where, length));
     c.ctlbind = where;
     c.ctllen = length;
+    if (!typing) ENDTYPING(window, c.ctlid);
     return yes;
   }
 
@@ -222,6 +251,7 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
   // A file's cell as the user sees it: the row the view shows there, the
   // number kept in the file's change list.
   bool stored = false;
+  if (typing && edited) KEEPTYPINGSTART(w, c, *t, row, fc);
   if (t->unit > 0) {
     std::int32_t state = 0;
     IOR8MXELEMENT(t->unit, row, col, item, value, state, cellmode::edited);
@@ -230,9 +260,27 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
     stored = storenumber(*t, row, fc, item, value);
   }
   if (!stored) {
-    if (!core::msgkey.is_blank() && refused(window, core::msgkey.trimmed()) && edited) showold();
+    if (core::msgkey.is_blank()) return no;
+    // Between the keys a number the cell cannot take waits: its commit
+    // refuses it, with one box.
+    if (typing) {
+      core::msgkey.blank();
+      core::iostatw[0] = 0;
+      return CellStore::waits;
+    }
+    const std::string key(core::msgkey.trimmed());
+    takeback();
+    if (edited) {
+      std::int32_t state = 0;
+      IOR8MXELEMENT(t->unit, row, col, item, old, state, cellmode::shown);
+      readable = core::iostatw[0] == 0;
+      core::iostatw[0] = 0;
+    }
+    core::msgkey.set(key);
+    if (refused(window, key) && edited) showold();
     return no;
   }
+  if (!typing) ENDTYPING(window, c.ctlid);
   if (t->unit <= 0 && core::NAMTYP(t->object, tw::typearray) != 0)
     c.ctlbind = {0, t->object, t->ncolsdata * (row - 1) + fc - 1};
   if (edited && !typing) {

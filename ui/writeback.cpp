@@ -120,7 +120,14 @@ void writeback(win::HWND window, toolkit::dialog_t* items, std::int32_t item, st
 
 void WRITESDORFMT(win::HWND window, toolkit::dialog_t* items, std::int32_t item,
                   std::int32_t mode) {
+  // A commit ends the typing in hand in the control: what the clock stored
+  // of it stays, whether or not anything waited to be stored.
+  const std::int32_t committed =
+      item > 0 && items != nullptr && items[item - 1].event_code == toolkit::kEventCommit
+          ? items[item - 1].id
+          : 0;
   writeback(window, items, item, mode, false);
+  if (committed != 0) ENDTYPING(window, committed);
 }
 
 void WRITESDORFMT() { writeback(editguard.window, nullptr, 0, 0, false); }
