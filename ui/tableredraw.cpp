@@ -154,6 +154,12 @@ bool redraw(exec::wdwrec& w, win::HWND hwnd, mxrec& u, bool& focus) {
       std::int32_t ivalue = 0, flags = itemshow;
       std::string shown;
       FORMATNUMMXELEMENT(item, r, col, value, ivalue, shown, flags);
+      // A plain number cell gets its text from its change procedure's first
+      // report of the value, which does not come while that procedure is
+      // in hand (Enter, Shift+Enter or Ctrl+Enter in the cell scrolled the
+      // block): the text is given here.
+      if (it.busy != 0 && flags == itemshow && (c.ctlkind & (ck::formatted | ck::bars)) == 0)
+        shown = shownumber(w, &u.column(u.mapped(col)), value, it.width / 4 - 2);
       tw::ItemChange change;
       change.request = flags;
       change.text = &shown;

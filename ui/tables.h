@@ -226,6 +226,10 @@ enum class CellStore {
 CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, toolkit::dialog_t& it,
                          std::int32_t mode, bool typing);
 
+// The text a number cell shows of the value: blank for a zero in a window
+// that blanks zeros, else the value in the column's format when that fits
+// `width` characters, in the plain form otherwise.
+std::string shownumber(const exec::wdwrec& w, const ColInfo* ci, double value, std::int32_t width);
 // A number into row `row` of format column `fc` of the table: an array's
 // element, a numeric column's characters, a file's cell; false when the
 // cell cannot take it (a message key left for a file).

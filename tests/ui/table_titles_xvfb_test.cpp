@@ -1,13 +1,17 @@
 // Tables on the test program's Xvfb as the user sees them: a file table
 // whose titles are its first line (ColTitle=1) titles a number column too,
 // marks each sort key's title with its rank and direction, keeps the title
-// line out of the sort and every data row in view; two tables in one
+// line out of the sort and every data row in view; Enter, Shift+Enter and
+// Ctrl+Enter that scroll a table draw every cell scrolled in; two tables in one
 // window put the focus where COL points, with every item of the window
 // drawn. The run goes on in a child process; the user is a thread of it
 // that acts when the program waits for it.
 // gtest before Xlib, whose macros (None, Bool) would bend its names.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -23,6 +27,7 @@
 // clang-format off
 #include "platform/x11_backend.h"
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 // clang-format on
 
@@ -56,6 +61,50 @@ std::string texts(win::HWND d, std::initializer_list<int> ids) {
   std::string s;
   for (int id : ids) s += textof(win::GetDlgItem(d, id)) + "|";
   return s;
+}
+
+// How many pixel columns inside the control (its frame left out) the
+// display shows in a colour other than the inside's own: the width its
+// text takes there, 0 for a blank cell (a caret takes one or two).
+int drawncolumns(Display* dpy, win::HWND control) {
+  win::RECT r{};
+  if (control == nullptr || !win::GetWindowRect(control, &r)) return 0;
+  constexpr int inset = 3;
+  const int w = r.right - r.left - 2 * inset, h = r.bottom - r.top - 2 * inset;
+  if (w <= 0 || h <= 0) return 0;
+  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), r.left + inset, r.top + inset,
+                          static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (img == nullptr) return 0;
+  std::map<unsigned long, int> count;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ++count[XGetPixel(img, x, y) & 0xFFFFFF];
+  unsigned long inside = 0;
+  int most = 0;
+  for (const auto& [colour, n] : count)
+    if (n > most) {
+      most = n;
+      inside = colour;
+    }
+  int columns = 0;
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y)
+      if ((XGetPixel(img, x, y) & 0xFFFFFF) != inside) {
+        ++columns;
+        break;
+      }
+  XDestroyImage(img);
+  return columns;
+}
+
+// Waits, at most a few seconds, until the display shows text in the cell;
+// empty, or what it waited for in vain.
+std::string drawn(DisplayUser& u, win::HWND cell, const std::string& what) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (drawncolumns(u.display(), cell) < 4) {
+    if (std::chrono::steady_clock::now() > end) return what + " not drawn\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
 }
 
 using TablesAsDrawn = testsupport::ScriptInFolder;
@@ -104,6 +153,75 @@ TEST_F(TablesAsDrawn, TitlesFromTheFirstLineMarkTheSortKeysAndTheLineStaysOutOfT
     std::string failed;
     if (seen != want) failed += "seen:\n" + seen;
     if (testsupport::read_file("tab.txt") != kFile) failed += "the file changed\n";
+    return failed.empty() ? "" : failed + "the run gave:\n" + out;
+  });
+  EXPECT_EQ(report, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A file table of 30 rows, 10 shown: Enter, Shift+Enter and Ctrl+Enter
+// that scroll it draw every cell of the rows scrolled in, the number in
+// the focus cell (whose own change procedure runs meanwhile) too. OK 1001,
+// More 1002, the titles 1003 and 1004, the row titles 1005 to 1014, the
+// cells from 1015, two a row.
+TEST_F(TablesAsDrawn, EnterThatScrollsDrawsEveryCellScrolledIn) {
+  std::string why;
+  const std::string display = testsupport::xvfb_display(&why);
+  ASSERT_FALSE(display.empty()) << why;
+  std::string file;
+  for (int i = 1; i <= 30; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "r%02d  %6d\r\n", i, 10 * i);
+    file += line;
+  }
+  testsupport::write_file("t30.txt", file);
+  const std::string report = testsupport::in_child([&]() -> std::string {
+    const std::string problem = tabledisplay::open(display);
+    if (!problem.empty()) return problem;
+    std::string seen, undrawn;
+    std::thread typist([&] {
+      DisplayUser u(display);
+      const ::Window table = u.window("Thirty");
+      u.focus(table);
+      const win::HWND d = newest();
+      const auto look = [&](const char* what, int row, int cell) {
+        seen += std::string(what) + " " + texts(d, {row, cell, cell + 1}) + "\n";
+        undrawn += drawn(u, win::GetDlgItem(d, cell + 1), std::string(what) + "'s number");
+      };
+      click(u, win::GetDlgItem(d, 1034), "row 10's number");
+      u.ready(table);
+      u.key(table, {}, XK_Return);
+      look("enter", 1014, 1033);
+      u.key(table, {}, XK_Return);
+      look("enter again", 1014, 1033);
+      click(u, win::GetDlgItem(d, 1016), "the first row's number");
+      u.ready(table);
+      u.key(table, {XK_Shift_L}, XK_Return);
+      look("shift+enter", 1005, 1015);
+      u.key(table, {XK_Control_L}, XK_Return);
+      look("ctrl+enter left", 1005, 1015);
+      look("ctrl+enter", 1014, 1033);
+      testsupport::screenshot(u.display(), table, "table_enter_scrolled", 0);
+      u.key(table, {}, XK_Escape, false);
+      u.gone(table, "the table to close after Escape");
+    });
+    const std::string out =
+        run("CHARACTER F*8\nF = 't30.txt'\nOPEN(FIle=F, Format='(A5, I6)')\n"
+            "K = DLG(TItle='Thirty', Edit=F, Format='(A5, I6)', Height=10, Y=0)\n");
+    typist.join();
+    plat::close_display();
+    const std::string want =
+        "enter 11|r11|110|\n"
+        "enter again 12|r12|120|\n"
+        "shift+enter 2|r02|20|\n"
+        "ctrl+enter left 12|r12|120|\n"
+        "ctrl+enter 21|r21|210|\n";
+    std::string failed = undrawn;
+    if (seen != want) failed += "seen:\n" + seen;
+    if (testsupport::read_file("t30.txt") != file) failed += "the file changed\n";
     return failed.empty() ? "" : failed + "the run gave:\n" + out;
   });
   EXPECT_EQ(report, "");
