@@ -186,6 +186,8 @@ void MATRIXUPDATE(win::HWND hwnd, std::int32_t newid, std::int32_t fromid, std::
   if (w == nullptr || w->firsttable == nullptr) return;
   if (mxcur == nullptr || !inlist(*w, mxcur)) mxcur = w->firsttable;
   mxrec& t = *mxcur;
+  // A table whose items are not made yet has nothing to move or draw.
+  if (t.firstcell < 1) return;
   droptemporaries(t);
   cellmodeword = false;
   bool focus = true, cellvalue = true;
@@ -294,6 +296,7 @@ void MATRIXUPDATE(win::HWND hwnd, std::int32_t newid, std::int32_t fromid, std::
   if (rowsmoved && u != &t) u->toprow = t.toprow;
   for (; u != nullptr; u = rowsmoved ? u->next : nullptr) {
     if (rowsmoved && u != w->firsttable) u->toprow = w->firsttable->toprow;
+    if (u->firstcell < 1) continue;
     const std::int32_t topleft = (u->toprow - 1) * u->ncols + u->leftcol;
     if (!full && topleft == u->firstvis) break;
     u->firstvis = topleft;

@@ -228,3 +228,68 @@ TEST_F(TablesAsDrawn, EnterThatScrollsDrawsEveryCellScrolledIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two tables in one window, A of 3 columns and B of 4, COL counting the
+// columns of both: the focus goes into the cell COL names (5: B's second
+// column, 4: B's first, 2: A's second) and its column title is marked; the
+// window keeps its OK button, every cell of both tables is drawn, and COL
+// keeps its value. A: OK 1001, More 1002, titles 1003-1005, row titles
+// 1006 and 1007, cells 1008-1013, scroll bars 1014 and 1015; B: titles
+// 1016-1019, row titles 1020 and 1021 (hidden), cells 1022-1029.
+TEST_F(TablesAsDrawn, ColOverTwoTablesFocusesItsCellAndEveryItemIsDrawn) {
+  std::string why;
+  const std::string display = testsupport::xvfb_display(&why);
+  ASSERT_FALSE(display.empty()) << why;
+  const std::string report = testsupport::in_child([&]() -> std::string {
+    const std::string problem = tabledisplay::open(display);
+    if (!problem.empty()) return problem;
+    std::string seen, failed;
+    for (const int c : {5, 4, 2}) {
+      std::thread typist([&] {
+        DisplayUser u(display);
+        const ::Window table = u.window("TT");
+        u.focus(table);
+        const win::HWND d = newest();
+        const auto raw = [&](int id) {
+          char text[64] = {};
+          win::GetWindowTextA(win::GetDlgItem(d, id), text, sizeof text);
+          std::string s(text);
+          std::erase(s, '&');
+          return s + "|";
+        };
+        const win::HWND focus = win::GetFocus();
+        seen += "COL " + std::to_string(c) + ": focus " +
+                std::to_string(focus != nullptr ? win::GetDlgCtrlID(focus) : 0) + ", A " + raw(1003) +
+                raw(1004) + raw(1005) + " B " + raw(1016) + raw(1017) + raw(1018) + raw(1019) + "\n";
+        const win::HWND ok = win::GetDlgItem(d, 1001);
+        if (ok == nullptr || !win::IsWindowVisible(ok) || textof(ok) != "OK")
+          failed += "COL " + std::to_string(c) + ": no OK button\n";
+        else
+          failed += drawn(u, ok, "COL " + std::to_string(c) + ": the OK button");
+        for (int id = 1022; id <= 1029; ++id)
+          failed += drawn(u, win::GetDlgItem(d, id),
+                          "COL " + std::to_string(c) + ": B's cell " + std::to_string(id));
+        testsupport::screenshot(u.display(), table, "table_col_" + std::to_string(c), 0);
+        u.key(table, {}, XK_Escape, false);
+        u.gone(table, "the table to close after Escape");
+      });
+      const std::string out = run("DIMENSION A(2, 3), B(2, 4)\nA = $\nB = 10 * $\nC = " +
+                                  std::to_string(c) + "\nK = DLG(TItle='TT', Edit=A, Edit=B, COL=C)\n");
+      typist.join();
+      if (out.find("C=" + std::to_string(c) + "\n") == std::string::npos)
+        failed += "COL " + std::to_string(c) + ": the run gave:\n" + out;
+    }
+    plat::close_display();
+    const std::string want =
+        "COL 5: focus 1023, A A|2|3| B B|2*|3|4|\n"
+        "COL 4: focus 1022, A A|2|3| B B*|2|3|4|\n"
+        "COL 2: focus 1009, A A|2*|3| B B|2|3|4|\n";
+    if (seen != want) failed += "seen:\n" + seen;
+    return failed;
+  });
+  EXPECT_EQ(report, "");
+}
+
+}  // namespace
