@@ -54,8 +54,11 @@ struct Split {
 };
 
 // Returns false when this cell and every later one are missing.
+// A number cell of a title line (`titleline`) without a number is the
+// text up to `next`, the separator that the next column's descriptor
+// names (0: the rest of the row).
 bool separated(const Split& s, std::string_view d, bool lastcolumn, std::int32_t& p,
-               std::int32_t& start, std::int32_t& end) {
+               std::int32_t& start, std::int32_t& end, bool titleline = false, char next = 0) {
   const std::string_view row = s.row;
   const std::int32_t L = s.L;
   auto find = [&](char ch, std::int32_t from) -> std::int32_t {
@@ -77,28 +80,37 @@ bool separated(const Split& s, std::string_view d, bool lastcolumn, std::int32_t
     return true;
   }
   if (d.size() != 1) return false;
-  const char c = d[0];
+  char c = d[0];
+  bool words = false;  // a title in a number column
   if (c == 'F' || c == 'f') {
     int first = 0, last = 0;
     if (p <= L)
       core::INTGET(row.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(L - p + 1)),
                    first, last);
-    if (first == 0) {
+    if (first == 0 && titleline) {
+      words = true;
+    } else if (first == 0) {
       start = end = 0;
       return true;
+    } else {
+      first += p - 1;
+      last += p - 1;
+      start = first <= p + 1 ? first : first - 1;
+      end = last;
+      if (last < L && std::strchr(".Ee", row[static_cast<std::size_t>(last)]) != nullptr) {
+        double v = 0;
+        std::int32_t at = start, st = 0;
+        core::GETR8N(row, L, v, at, st);
+        if (st == 0 && at - 1 > end) end = at - 1;
+      }
+      p = end + 1;
+      return true;
     }
-    first += p - 1;
-    last += p - 1;
-    start = first <= p + 1 ? first : first - 1;
-    end = last;
-    if (last < L && std::strchr(".Ee", row[static_cast<std::size_t>(last)]) != nullptr) {
-      double v = 0;
-      std::int32_t at = start, st = 0;
-      core::GETR8N(row, L, v, at, st);
-      if (st == 0 && at - 1 > end) end = at - 1;
-    }
-    p = end + 1;
-    return true;
+  }
+  if (words) {
+    // The title's text: from its first non-blank on, up to the separator.
+    while (p <= L && row[static_cast<std::size_t>(p - 1)] == ' ') ++p;
+    c = next;
   }
   if (s.quote != 0 && p <= L && row[static_cast<std::size_t>(p - 1)] == s.quote) {
     // A quoted cell ends at its own closing quote.
@@ -122,10 +134,13 @@ bool separated(const Split& s, std::string_view d, bool lastcolumn, std::int32_t
     end = q == 0 ? L : q - 1;
     after = end + 3;
   } else {
-    const std::int32_t q = find(c, p);
+    const std::int32_t q = c == 0 ? 0 : find(c, p);
     end = q == 0 ? L : q - 1;
     after = q == 0 ? L + 1 : q + 1;
   }
+  if (words)
+    while (end >= start && static_cast<unsigned char>(row[static_cast<std::size_t>(end - 1)]) <= ' ')
+      --end;
   if (end >= start) {
     p = after;
     return true;
@@ -253,7 +268,7 @@ void FILEMATRIXFORMAT(std::int32_t format, std::int32_t unit, std::int32_t& colu
 }
 
 void FILLCELLS1ROW(std::vector<std::int32_t>& starts, std::vector<std::int32_t>& ends,
-                   const ColTable& table, std::string_view row, char quote) {
+                   const ColTable& table, std::string_view row, char quote, bool titleline) {
   const auto n = static_cast<std::size_t>(table.columns.size());
   starts.assign(n, -1);
   ends.assign(n, -1);
@@ -270,7 +285,14 @@ void FILLCELLS1ROW(std::vector<std::int32_t>& starts, std::vector<std::int32_t>&
       continue;
     }
     std::int32_t start = -1, end = -1;
-    if (!separated(s, descriptor(col), c + 1 == n, p, start, end)) return;
+    // The separator that ends a title in a number column: the next
+    // column's, when its descriptor is one.
+    char next = 0;
+    if (titleline && c + 1 < n) {
+      const std::string_view d = descriptor(table.columns(static_cast<long long>(c) + 2));
+      if (d.size() == 1 && !core::is_namechar(d[0])) next = d[0];
+    }
+    if (!separated(s, descriptor(col), c + 1 == n, p, start, end, titleline, next)) return;
     starts[c] = start;
     ends[c] = end;
   }
@@ -327,7 +349,8 @@ void GETELEMENTMAXCHLEN(std::int32_t unit, std::int32_t column, std::int32_t& wi
 }
 
 std::int32_t CHARCELLAZ(std::int32_t unit, std::int32_t row, std::int32_t column,
-                        std::string& rowtext, std::int32_t& start, std::int32_t& length) {
+                        std::string& rowtext, std::int32_t& start, std::int32_t& length,
+                        bool titleline) {
   rowtext.clear();
   start = -1;
   length = 0;
@@ -370,7 +393,7 @@ std::int32_t CHARCELLAZ(std::int32_t unit, std::int32_t row, std::int32_t column
   }
   if (r.coltable && column <= r.coltable->columns.size()) {
     Cells starts, ends;
-    FILLCELLS1ROW(starts, ends, *r.coltable, rowtext, 0);
+    FILLCELLS1ROW(starts, ends, *r.coltable, rowtext, 0, titleline);
     const auto c = static_cast<std::size_t>(column - 1);
     start = starts[c];
     length = start >= 1 ? std::max(ends[c] - start + 1, 0) : 0;

@@ -32,9 +32,11 @@ void FILEMATRIXFORMAT(std::int32_t format, std::int32_t unit, std::int32_t& colu
                       std::int32_t& layout);
 
 // The start and end (1-based within row) of every column's cell; quote 0
-// for none.
+// for none. In a `titleline` (a line that titles the columns) a number
+// column without a number takes the text up to the next separator.
 void FILLCELLS1ROW(std::vector<std::int32_t>& starts, std::vector<std::int32_t>& ends,
-                   const ColTable& table, std::string_view row, char quote);
+                   const ColTable& table, std::string_view row, char quote,
+                   bool titleline = false);
 
 // Where the descriptor text of a column lies in `c1namen` (0 and 0 for a
 // column the unit does not have).
@@ -57,9 +59,11 @@ void GETELEMENTMAXCHLEN(std::int32_t unit, std::int32_t column, std::int32_t& wi
 // Reads row row of the unit into rowtext and locates column's cell in it
 // (column 0: the whole row without trailing blanks). start is 1-based, -1
 // for a missing cell. Returns the I/O status, also left in `iostatw`: 24
-// for a row outside the data rows, 25 without a row of that number.
+// for a row outside the data rows, 25 without a row of that number. A
+// `titleline` row's cells are read as FILLCELLS1ROW reads a title line.
 std::int32_t CHARCELLAZ(std::int32_t unit, std::int32_t row, std::int32_t column,
-                        std::string& rowtext, std::int32_t& start, std::int32_t& length);
+                        std::string& rowtext, std::int32_t& start, std::int32_t& length,
+                        bool titleline = false);
 
 // Reads (mode bit 4 clear) or writes (set) the bytes of row row of a
 // line-indexed unit at the row's position, at most text's length and the

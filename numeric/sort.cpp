@@ -250,8 +250,9 @@ void sorttable(std::int32_t tablerows) {
     key.descending = view.keyvalue[k] < 0;
   }
   const std::int32_t n = std::min(tablerows, static_cast<std::int32_t>(index.size()));
-  if (s.nkeys < 1 || n < 1) return;
-  for (std::int32_t i = 0; i < n; ++i)
+  const std::int32_t fixed = std::clamp(view.fixed, 0, std::max(n, 0));
+  if (s.nkeys < 1 || n - fixed < 1) return;
+  for (std::int32_t i = fixed; i < n; ++i)
     if (index[static_cast<std::size_t>(i)] >= 1)
       s.tablerows.push_back(index[static_cast<std::size_t>(i)]);
   std::sort(s.tablerows.begin(), s.tablerows.end());
@@ -262,7 +263,7 @@ void sorttable(std::int32_t tablerows) {
   std::vector<std::int32_t>& clusters = *view.clusters;
   for (std::int32_t i = 1; i <= s.n; ++i) {
     const std::int32_t row = s.tablerows[static_cast<std::size_t>(w.P(i) - 1)];
-    index[static_cast<std::size_t>(i - 1)] = row;
+    index[static_cast<std::size_t>(fixed + i - 1)] = row;
     if (static_cast<std::size_t>(row) > clusters.size())
       clusters.resize(static_cast<std::size_t>(row), 0);
     clusters[static_cast<std::size_t>(row - 1)] = static_cast<std::int32_t>(w.C(i));

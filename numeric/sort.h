@@ -67,11 +67,14 @@ inline SortCells sortcells;
 // ends the keys) the unit and column of its cells and its signed group
 // value (negative: descending); the row index (display position -> row,
 // 0 past the rows shown), which the sort rewrites for the rows shown, and
-// the cluster number of each row (entry row - 1), which it fills.
+// the cluster number of each row (entry row - 1), which it fills. The
+// first `fixed` display positions (lines that title the columns) keep
+// their rows and stay out of the sort.
 struct SortView {
   std::array<std::int32_t, 8> keyunit{}, keycolumn{}, keyvalue{};
   std::vector<std::int32_t>* rows = nullptr;
   std::vector<std::int32_t>* clusters = nullptr;
+  std::int32_t fixed = 0;
 };
 
 }  // namespace numeric

@@ -685,7 +685,11 @@ void MODIFYITEM(std::int32_t& status, bool dlgcall) {
   } else if (kw == dk("ROW") || kw == dk("COL")) {
     if (exec::wdwrec* w = exec::wdwcur; w != nullptr && scalarcell() > 0) {
       (kw == dk("ROW") ? w->rowvar : w->colvar) = scalarcell();
-      SETMXFOCUS();
+      // A dialog still being built has no cells to move to (a table named
+      // after the option is not even made yet), and a move now would take
+      // the builder's current control with it: the dialog, once shown,
+      // moves to the cell.
+      if (w->window != nullptr) SETMXFOCUS();
     }
   } else if (kw == dk("ZeroBlank")) {
     if (exec::wdwcur != nullptr) exec::wdwcur->kind |= exec::kind::zeroblank;

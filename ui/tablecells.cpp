@@ -231,7 +231,10 @@ void IOCHARMXELEMENT(std::int32_t unit, std::int32_t row, std::int32_t col, std:
     std::string rowtext;
     std::int32_t start = 0, length = 0;
     std::fill(text.begin(), text.end(), ' ');
-    if (io::CHARCELLAZ(unit, row, col, rowtext, start, length) != 0) return;
+    // A title is read as text whatever its column's kind.
+    if (io::CHARCELLAZ(unit, row, col, rowtext, start, length,
+                       (mode & cellmode::title) != 0) != 0)
+      return;
     if (start >= 1 && start <= static_cast<std::int32_t>(rowtext.size())) {
       const std::string_view cell = std::string_view(rowtext).substr(
           static_cast<std::size_t>(start - 1), static_cast<std::size_t>(std::max(length, 0)));

@@ -70,16 +70,22 @@ void SETMXFOCUS() {
       c -= t->ncols;
       t = t->next;
     }
-    dcol = c - (t->leftcol + t->curcol - 1);
+    dcol = c - t->leftcol;
   }
   if (w->rowvar > 0 && core::z.valid(w->rowvar)) {
     const double v = core::z(w->rowvar);
     const std::int32_t r =
         std::isfinite(v) ? static_cast<std::int32_t>(std::clamp(v, -2.0e9, 2.0e9)) : 1;
-    drow = r - (t->toprow + t->currow - 1);
+    drow = r - t->toprow;
+  }
+  // The block's first cell asks for no step: it becomes current as it is.
+  if (dcol == 0 && drow == 0) {
+    if (w->colvar > 0) t->curcol = 1;
+    if (w->rowvar > 0) t->currow = 1;
   }
   mxcur = t;
-  // A block move: the block reaches the cell, which becomes current.
+  // A block move, whose target is counted from the block's first row and
+  // column: the block reaches the cell, which becomes current.
   MATRIXUPDATE(w->window, 0, 0, dcol, drow, 0);
 }
 

@@ -154,6 +154,12 @@ bool redraw(exec::wdwrec& w, win::HWND hwnd, mxrec& u, bool& focus) {
       std::int32_t ivalue = 0, flags = itemshow;
       std::string shown;
       FORMATNUMMXELEMENT(item, r, col, value, ivalue, shown, flags);
+      // A plain number cell gets its text from its change procedure's first
+      // report of the value, which does not come while that procedure is
+      // in hand (Enter, Shift+Enter or Ctrl+Enter in the cell scrolled the
+      // block): the text is given here.
+      if (it.busy != 0 && flags == itemshow && (c.ctlkind & (ck::formatted | ck::bars)) == 0)
+        shown = shownumber(w, &u.column(u.mapped(col)), value, it.width / 4 - 2);
       tw::ItemChange change;
       change.request = flags;
       change.text = &shown;
@@ -180,6 +186,8 @@ void MATRIXUPDATE(win::HWND hwnd, std::int32_t newid, std::int32_t fromid, std::
   if (w == nullptr || w->firsttable == nullptr) return;
   if (mxcur == nullptr || !inlist(*w, mxcur)) mxcur = w->firsttable;
   mxrec& t = *mxcur;
+  // A table whose items are not made yet has nothing to move or draw.
+  if (t.firstcell < 1) return;
   droptemporaries(t);
   cellmodeword = false;
   bool focus = true, cellvalue = true;
@@ -288,6 +296,7 @@ void MATRIXUPDATE(win::HWND hwnd, std::int32_t newid, std::int32_t fromid, std::
   if (rowsmoved && u != &t) u->toprow = t.toprow;
   for (; u != nullptr; u = rowsmoved ? u->next : nullptr) {
     if (rowsmoved && u != w->firsttable) u->toprow = w->firsttable->toprow;
+    if (u->firstcell < 1) continue;
     const std::int32_t topleft = (u->toprow - 1) * u->ncols + u->leftcol;
     if (!full && topleft == u->firstvis) break;
     u->firstvis = topleft;

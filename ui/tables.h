@@ -262,6 +262,10 @@ bool TAKEBACKTYPING(win::HWND window);
 // it is taken back any more.
 void ENDTYPING(win::HWND window, std::int32_t control);
 
+// The text a number cell shows of the value: blank for a zero in a window
+// that blanks zeros, else the value in the column's format when that fits
+// `width` characters, in the plain form otherwise.
+std::string shownumber(const exec::wdwrec& w, const ColInfo* ci, double value, std::int32_t width);
 // A number into row `row` of format column `fc` of the table: an array's
 // element, a numeric column's characters, a file's cell; false when the
 // cell cannot take it (a message key left for a file).

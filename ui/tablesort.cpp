@@ -60,6 +60,10 @@ bool tableview(numeric::SortView& view) {
   }
   view.rows = &first->sortindex;
   view.clusters = &first->clusterinfo3;
+  // The lines a numeric ColTitle takes the titles from are never shown
+  // as rows: they keep their places before the rows sorted.
+  for (const mxrec* t = first; t != nullptr; t = t->next)
+    view.fixed = std::max(view.fixed, t->rowoffset);
   return true;
 }
 

@@ -46,7 +46,8 @@ bool refused(win::HWND window, std::string_view key) {
   return true;
 }
 
-// The text a number cell shows.
+}  // namespace
+
 std::string shownumber(const exec::wdwrec& w, const ColInfo* ci, double value, std::int32_t width) {
   if (value == 0.0 && (w.kind & exec::kind::zeroblank) != 0) return {};
   std::array<char, 128> buf{};
@@ -65,8 +66,6 @@ std::string shownumber(const exec::wdwrec& w, const ColInfo* ci, double value, s
   return a == std::string_view::npos ? std::string()
                                      : std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
 }
-
-}  // namespace
 
 bool storenumber(mxrec& t, std::int32_t row, std::int32_t fc, std::int32_t item, double value) {
   if (fc < 1 || fc > t.nfmtcols || row < 1 || row > t.nrows) return false;
@@ -203,8 +202,7 @@ CellStore STORETABLECELL(exec::wdwrec& w, exec::ctlrec& c, std::int32_t item, to
   const bool edited = type == toolkit::DLG_EDITBOX || type == toolkit::DLG_TEXT;
   double value = it.real8_value, old = 0.0;
   bool readable = false;
-  // The cell shows its stored value again (also while its own change
-  // procedure runs, whose item a redraw leaves without a text).
+  // The cell shows its stored value again.
   const auto showold = [&] {
     const std::string shown = readable ? shownumber(w, ci, old, it.width / 4 - 2) : std::string();
     tw::ItemChange change;

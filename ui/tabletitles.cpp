@@ -18,6 +18,7 @@
 #include "ui/bindings.h"
 #include "ui/dialogwords.h"
 #include "ui/tables.h"
+#include "ui/tablesort.h"
 #include "ui/tablework.h"
 
 namespace ui {
@@ -184,6 +185,21 @@ void digitkey(std::string& number) {
   number.insert(number.size() - 1, "&");
 }
 
+// A column title of a file table that is a key of the window's sort
+// starts with the key's rank, then "^ " (ascending) or "v " (descending).
+void sortmark(const mxrec& t, std::int32_t k, std::string& title) {
+  const mxrec* first = mxfirst();
+  if (t.unit <= 0 || first == nullptr) return;
+  const std::int32_t key = 10000 * (t.serial - 1) + k;
+  const std::size_t slots = std::min<std::size_t>(first->clusterinfo1.size(), 9);
+  for (std::size_t s = 0; s < slots; ++s) {
+    if (first->clusterinfo1[s] != key) continue;
+    const bool descending = s < first->clusterinfo2.size() && first->clusterinfo2[s] < 0;
+    title.insert(0, std::string(1, static_cast<char>('1' + s)) + (descending ? "v " : "^ "));
+    return;
+  }
+}
+
 // The text of the symbol, or false when it is a number (its rounded value
 // in n).
 bool sourceof(std::int32_t sym, std::string& text, std::int32_t& n) {
@@ -275,6 +291,7 @@ void GETMXTITLES(std::int32_t& k, Title& title) {
       numbered = true;
     }
     if (title.type != toolkit::DLG_TEXT) letterkey(title.text, numbered);
+    sortmark(*t, k, title.text);
     return;
   }
   // A row title: the stored row, then its text.
