@@ -29,6 +29,19 @@ using testsupport::write_file;
 
 using apptest::ProgramOnADisplay;
 
+// Ctrl+S, Yes to the question whether to save the script `name`, then
+// the end.
+void saveandquit(DisplayUser& u, Window main, const std::string& name) {
+  u.key(main, {XK_Control_L}, XK_s, false);
+  const Window box = u.window([&name](const std::string& t) { return t == name; },
+                              "the question whether to save the changes", main);
+  u.ready(box, false);
+  u.key(main, {}, XK_Return, false);
+  u.gone(box, "the question to go after Return");
+  u.ready(main);
+  u.quit(main);
+}
+
 // A question box with its icon, answered; then the program ends with
 // nothing of the icon's drawing left behind.
 TEST_F(ProgramOnADisplay, AQuestionBoxShownLeavesNothingBehindAtTheEnd) {
@@ -41,14 +54,7 @@ TEST_F(ProgramOnADisplay, AQuestionBoxShownLeavesNothingBehindAtTheEnd) {
     u.key(main, {XK_Control_L}, XK_Home);
     u.key(main, {}, XK_End);
     u.key(main, {}, XK_1);
-    u.key(main, {XK_Control_L}, XK_s, false);
-    const Window box = u.window([](const std::string& t) { return t == "s.ost"; },
-                                "the question whether to save the changes", main);
-    u.ready(box, false);
-    u.key(main, {}, XK_Return, false);
-    u.gone(box, "the question to go after Return");
-    u.ready(main);
-    u.quit(main);
+    saveandquit(u, main, "s.ost");
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
@@ -729,14 +735,7 @@ TEST_F(ProgramOnADisplay, TheF5ButtonWaitsForItsSubroutineAndThenRunsIt) {
     u.click(main, x, y + 1);
     waitfor("v.txt", "3\r\n");
     u.ready(main);
-    u.key(main, {XK_Control_L}, XK_s, false);
-    const Window box = u.window([](const std::string& t) { return t == "k.ost"; },
-                                "the question whether to save the changes", main);
-    u.ready(box, false);
-    u.key(main, {}, XK_Return, false);
-    u.gone(box, "the question to go after Return");
-    u.ready(main);
-    u.quit(main);
+    saveandquit(u, main, "k.ost");
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(read_file(dir.path() / "k.ost").substr(0, 31), "GOTO 10\r\nSUBROUTINE F5 ! Tick\r\n");

@@ -58,6 +58,17 @@ bool shows(DisplayUser& u, const std::string& title) {
   return std::find(t.begin(), t.end(), title) != t.end();
 }
 
+// The refusal's one box: answered with Return, the table ready again, and
+// no second box.
+void refusedonce(DisplayUser& u, Window table) {
+  const Window box = u.window("Error");
+  u.ready(box, false);
+  u.key(box, {}, XK_Return, false);
+  u.gone(box, "the box to go after Return");
+  u.ready(table, false);
+  EXPECT_FALSE(shows(u, "Error")) << "a second box";
+}
+
 // The stores move before every statement of the run when set.
 class TableTyping : public apptest::ProgramOnADisplay, public ::testing::WithParamInterface<bool> {
  protected:
@@ -101,12 +112,7 @@ TEST_P(TableTyping, ATooWideNumberRefusedInAFileTableLeavesTheCellAsBeforeTheTyp
     waitfor("q.txt", "1\r\n");
     u.type(stock, digits("234567890"), kPace, false);
     press(u, stock, XK_Tab);
-    const Window box = u.window("Error");
-    u.ready(box, false);
-    u.key(box, {}, XK_Return, false);
-    u.gone(box, "the box to go after Return");
-    u.ready(stock, false);
-    EXPECT_FALSE(shows(u, "Error")) << "a second box";
+    refusedonce(u, stock);
     press(u, stock, XK_Tab);  // (out of the Write button's way)
     u.key(stock, {XK_Alt_L}, XK_w, false);
     waitfor("q.txt", "12\r\n");
@@ -198,12 +204,7 @@ TEST_P(TableTyping, ATooWideNumberRefusedInACharacterTableLeavesItsText) {
     waitfor("q.txt", "[pears            1     2.50apples          40     1.25]\r\n");
     u.type(ct, digits("234567890"), kPace, false);
     press(u, ct, XK_Tab);
-    const Window box = u.window("Error");
-    u.ready(box, false);
-    u.key(box, {}, XK_Return, false);
-    u.gone(box, "the box to go after Return");
-    u.ready(ct, false);
-    EXPECT_FALSE(shows(u, "Error")) << "a second box";
+    refusedonce(u, ct);
     u.key(ct, {XK_Alt_L}, XK_o, false);
     u.gone(ct, "the table to go after OK");
     waitfor("t.txt", "[" + text + "]\r\n");
