@@ -82,12 +82,15 @@ const char* kToolbar =
     "SUBROUTINE T\r\nOPEN(FIle=F, RePLace)\r\nWRITE(FIle=F, CLoSe=1) $$, TT\r\nRETURN\r\nEND\r\n";
 
 // A window of the default width (for four buttons of 16-pixel images)
-// shows every button whole.
-TEST_F(ScriptToolbar, ADefaultWidthShowsEveryButtonWhole) {
+// shows every button whole. Its first three buttons are a radio group (the
+// first pressed at the start): after clicks on the second and the third,
+// the third alone is drawn down, its image a pixel lower and to the right,
+// as the state array says.
+TEST_F(ScriptToolbar, ADefaultWidthShowsEveryButtonAndARadioGroupOneButtonDown) {
   writestrip(dir.file("tools.bmp"));
   write_file(dir.file("t.ost"), kToolbar);
   start("t.ost");
-  Picture first;
+  Picture first, last;
   {
     DisplayUser u(display);
     const Window main = runscript(u, "t.ost");
@@ -95,6 +98,15 @@ TEST_F(ScriptToolbar, ADefaultWidthShowsEveryButtonWhole) {
     u.ready(main);
     first = testsupport::picture(u.display(), tools);
     testsupport::screenshot(u.display(), tools, "toolbar_first", 0);
+    for (int b = 1; b <= 2; ++b) {
+      const Seen at = seen(first, kColours[b]);
+      ASSERT_GT(at.count, 0) << "no image of button " << b + 1;
+      u.click(tools, at.x + kImage / 2, at.y + kImage / 2);
+      waitfor("v.txt", b == 1 ? "2 6 38 6 0\r\n" : "3 6 6 38 0\r\n");
+      u.ready(main);
+    }
+    last = testsupport::picture(u.display(), tools);
+    testsupport::screenshot(u.display(), tools, "toolbar_last", 0);
     u.focus(main);
     u.quit(main);
   }
@@ -112,6 +124,15 @@ TEST_F(ScriptToolbar, ADefaultWidthShowsEveryButtonWhole) {
     edge = (c >> 16) <= 0x80 && ((c >> 8) & 0xFF) <= 0x80 && (c & 0xFF) <= 0x80;
   }
   EXPECT_TRUE(edge) << "the last button's right edge lies outside the window";
+  // Down: the image one pixel right of and below where it stands up.
+  const Seen red = seen(first, kColours[0]), green = seen(first, kColours[1]);
+  const int up = green.y;
+  EXPECT_EQ(red.y, up + 1) << "the pressed first button is not drawn down";
+  const char* names[3] = {"first", "second", "third"};
+  for (int b = 0; b < 3; ++b)
+    EXPECT_EQ(seen(last, kColours[b]).y, b == 2 ? up + 1 : up)
+        << "the " << names[b] << " button is drawn " << (b == 2 ? "up" : "down")
+        << " after clicks on the second and the third";
 }
 
 }  // namespace
