@@ -76,12 +76,16 @@ inline constexpr UINT PBM_STEPIT = WM_USER + 5;
 // parent WM_COMMAND with the button's command id (and the toolbar in
 // lParam). With TBSTYLE_TOOLTIPS, resting the mouse on a button asks the
 // parent for its tooltip with WM_NOTIFY TTN_NEEDTEXT (idFrom: the command
-// id), then shows it.
+// id), then shows it. A check button (TBSTYLE_CHECK) goes down and up by
+// turns; check buttons that also have TBSTYLE_GROUP, side by side, are one
+// group of which a click puts down the button clicked and lets the others
+// up (checked or pressed, a button is drawn down).
 inline constexpr DWORD CCS_TOP = 0x0001;
 inline constexpr DWORD TBSTYLE_TOOLTIPS = 0x0100;
 inline constexpr BYTE TBSTYLE_BUTTON = 0x00;
 inline constexpr BYTE TBSTYLE_SEP = 0x01;
 inline constexpr BYTE TBSTYLE_CHECK = 0x02;
+inline constexpr BYTE TBSTYLE_GROUP = 0x04;
 inline constexpr BYTE TBSTATE_CHECKED = 0x01;
 inline constexpr BYTE TBSTATE_PRESSED = 0x02;
 inline constexpr BYTE TBSTATE_ENABLED = 0x04;

@@ -46,6 +46,35 @@ HWND checked_in_group(HWND dlg, HWND c) {
   return c;
 }
 
+bool is_radio(HWND c) { return (dlg_code(c) & DLGC_RADIOBUTTON) != 0; }
+
+// Whether a and b are radio buttons of one group.
+bool same_radio_group(HWND dlg, HWND a, HWND b) {
+  if (a == nullptr || b == nullptr || !is_radio(a) || !is_radio(b)) return false;
+  auto cs = dialog_controls(dlg);
+  const auto ia = std::find(cs.begin(), cs.end(), a), ib = std::find(cs.begin(), cs.end(), b);
+  if (ia == cs.end() || ib == cs.end()) return false;
+  return group_start(cs, static_cast<std::size_t>(ia - cs.begin())) ==
+         group_start(cs, static_cast<std::size_t>(ib - cs.begin()));
+}
+
+// The control Tab (Shift+Tab) moves the focus to from `from`: the next tab
+// stop, wrapping, where a group of radio buttons is one stop (its checked
+// button), so the group is left by one Tab whichever of its buttons carry
+// the tab-stop bit.
+HWND next_tab_stop(HWND dlg, HWND from, bool previous) {
+  HWND at = from;
+  const std::size_t count = dialog_controls(dlg).size();
+  for (std::size_t n = 0; n < count; ++n) {
+    HWND t = GetNextDlgTabItem(dlg, at, previous ? TRUE : FALSE);
+    if (t == nullptr || t == at) return t;
+    HWND c = checked_in_group(dlg, t);
+    if (from == nullptr || (c != from && !same_radio_group(dlg, from, c))) return c;
+    at = t;
+  }
+  return from;
+}
+
 // Enter: the focused push button, else the default id, else IDOK.
 void press_enter(HWND dlg, HWND focus) {
   int id = IDOK;
@@ -170,9 +199,7 @@ LRESULT default_dialog(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(lp) != 0) {
         target = reinterpret_cast<HWND>(wp);
       } else {
-        HWND cur = control_holding(dlg, GetFocus());
-        target = GetNextDlgTabItem(dlg, cur, wp != 0 ? TRUE : FALSE);
-        if (target != nullptr) target = checked_in_group(dlg, target);
+        target = next_tab_stop(dlg, control_holding(dlg, GetFocus()), wp != 0);
       }
       if (target == nullptr || !IsChild(dlg, target)) return 0;
       // A dialog behind the active window (a box of its own in front of it)

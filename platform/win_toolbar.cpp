@@ -196,6 +196,30 @@ void paint(HWND h, HDC dc, const ToolbarData& d) {
   }
 }
 
+constexpr BYTE kDown = TBSTATE_CHECKED | TBSTATE_PRESSED;
+
+bool in_group(const Button& b) {
+  return (b.style & TBSTYLE_SEP) == 0 && (b.style & (TBSTYLE_CHECK | TBSTYLE_GROUP)) ==
+                                             (TBSTYLE_CHECK | TBSTYLE_GROUP);
+}
+
+// A click on check button i: a button of a group goes down and the rest of
+// its group (the group buttons beside it) up; any other goes up when it was
+// down and down when it was up.
+void click_check(ToolbarData& d, int i) {
+  const int n = static_cast<int>(d.buttons.size());
+  Button& b = d.buttons[static_cast<std::size_t>(i)];
+  if (!in_group(b)) {
+    b.state = (b.state & kDown) != 0 ? b.state & ~kDown : b.state | TBSTATE_CHECKED;
+    return;
+  }
+  for (int k = i - 1; k >= 0 && in_group(d.buttons[static_cast<std::size_t>(k)]); --k)
+    d.buttons[static_cast<std::size_t>(k)].state &= ~kDown;
+  for (int k = i + 1; k < n && in_group(d.buttons[static_cast<std::size_t>(k)]); ++k)
+    d.buttons[static_cast<std::size_t>(k)].state &= ~kDown;
+  b.state |= TBSTATE_CHECKED;
+}
+
 void hide_tip(HWND h, ToolbarData& d) {
   KillTimer(h, kTipTimer);
   if (d.tip != nullptr && IsWindow(d.tip)) ShowWindow(d.tip, SW_HIDE);
@@ -303,7 +327,7 @@ LRESULT toolbar_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, FALSE);
       if (!in) return 0;
       Button& b = d->buttons[static_cast<std::size_t>(i)];
-      if (b.style & TBSTYLE_CHECK) b.state ^= TBSTATE_CHECKED;
+      if (b.style & TBSTYLE_CHECK) click_check(*d, i);
       if (HWND parent = GetParent(h))
         SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b.command), BN_CLICKED),
                      reinterpret_cast<LPARAM>(h));

@@ -172,8 +172,9 @@ void attach(Statement& s) {
   exec::wdwrec& r = *s.target;
   int ups = 0;
   if (s.toolbar && r.toolitems.size() > 0 && r.window != nullptr) {
-    // Buttons as high as the image strip.
-    const int iw = s.buttonwidth, ih = s.toolheight, bw = s.buttonwidth + 7, bh = ih + 6;
+    // Buttons as high as the image strip, and each 6 pixels wider than its
+    // image, as the window's default width counts them.
+    const int iw = s.buttonwidth, ih = s.toolheight, bw = s.buttonwidth + 6, bh = ih + 6;
     toolkit::SET_TOOLBAR(r.toolitems.data(), static_cast<int>(r.toolitems.size()), &r.window,
                          nullptr, nullptr, &iw, &ih, &bw, &bh, &ups);
   }

@@ -242,4 +242,42 @@ TEST_F(DialogControls, ANarrowComboBoxShowsItsChosenTextFromItsStart) {
                           << " pixels of " << ink << " differ)";
 }
 
+// Tab walks every tab stop of a DLG in order and wraps; two radio buttons
+// (the first checked) are one stop, left by the next Tab, whether they
+// stand in the flow between lines or in a group box. Stops: the two
+// fields, the number, the check box, the radio buttons, the list, the
+// combo box and the three buttons; Return presses the button that has the
+// focus: 9 Tabs reach Third, 18 (once round) Second in the dialog that has
+// one item more, the group box. The value is 1000 + the button's item.
+TEST_F(DialogControls, TabLeavesARadioGroupAndReachesEveryStopAndWraps) {
+  const std::string items =
+      "Edit=NAME, Edit=W, UpDown=AGE, CHeckbox=CK, Line, %RADio=R1, RADio=R2, Line, "
+      "ListBox=L, ComBobox=L, Line, Button='&OK', Button='&Second', Button='&Third')\r\n";
+  std::string flow = items, boxed = items;
+  flow.replace(flow.find('%'), 1, "");
+  boxed.replace(boxed.find('%'), 1, "Group='Pick', ");
+  write_file(dir.file("t.ost"),
+             "CHARACTER NAME*8, W*8, L*20\r\nNAME = 'Ann'\r\nW = 'x'\r\nAGE = 30\r\n"
+             "CK = 1\r\nR1 = 1\r\nR2 = 0\r\nL = 'one|two|three'\r\n"
+             "K1 = DLG(TItle='Flow', " + flow + "K2 = DLG(TItle='Boxed', " + boxed +
+                 kWriteValues + "K1, K2\r\nEND\r\n");
+  start("t.ost");
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "t.ost");
+    const Window flowing = u.window("Flow");
+    u.ready(flowing, false);
+    u.type(flowing, std::vector<DisplayUser::Stroke>(9, {{}, XK_Tab}), kPace, false);
+    confirm(u, flowing);
+    const Window box = u.window("Boxed");
+    u.ready(box, false);
+    u.type(box, std::vector<DisplayUser::Stroke>(18, {{}, XK_Tab}), kPace, false);
+    confirm(u, box);
+    u.ready(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_EQ(read_file(dir.path() / "v.txt"), "1011 1011\r\n") << err;
+}
+
 }  // namespace
