@@ -1,5 +1,8 @@
 #include "exec/alarms.h"
 
+#include <algorithm>
+
+#include "core/datetime.h"
 #include "core/lexicon.h"
 #include "core/runwords.h"
 #include "core/stores.h"
@@ -69,6 +72,23 @@ void CLRALA(const std::int32_t& mode) {
     for (std::int32_t i = 1; i <= core::nsym; ++i)
       if (core::NAMTYP(i, 4) > 0) core::SETI2EQUZ(3, i, alarmrunmode);
   }
+}
+
+float earliestalarm() {
+  float t = alarmunset;
+  for (std::int32_t s = 2; s <= 9; ++s) t = std::min(t, alarmtime(s));
+  return t;
+}
+
+bool ALARMTICK() {
+  core::SECONDSOFDAY(daysecs);
+  const float due = earliestalarm();
+  if (due >= alarmunset || daysecs < due) return false;
+  if (alarmnext >= 0) {
+    const std::int32_t fromtick = 1;
+    CHKALA(fromtick);
+  }
+  return true;
 }
 
 void reset_alarms() {

@@ -44,6 +44,17 @@ void CHKALA(const std::int32_t& ignored);
 // `alarmrunmode` into the third 16-bit part of every subroutine's cell.
 void CLRALA(const std::int32_t& mode);
 
+// The time of the earliest armed alarm, `alarmunset` when none is armed.
+float earliestalarm();
+
+// The alarm check of the program's one-second tick, which a run lets
+// through between two statements: `daysecs` is read from the clock and,
+// once the earliest armed alarm is due, CHKALA fires it, so that the run
+// calls its subroutine before the next statement. Left to the input step
+// while that is asked to check (`alarmnext` negative). True when an alarm
+// was due.
+bool ALARMTICK();
+
 // Start values of the alarm words.
 void reset_alarms();
 

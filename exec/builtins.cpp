@@ -27,6 +27,7 @@
 #include "exec/tempstrings.h"
 #include "exec/varkommas.h"
 #include "exec/wholefolds.h"
+#include "exec/windowless.h"
 #include "exec/wordpath.h"
 #include "exec/xeqtemps.h"
 #include "toolkit/services.h"
@@ -275,6 +276,7 @@ WordResult alarm(std::int32_t nargs) {
     alarmnext = 0;
     const float at = now + static_cast<float>(value(entry(1)));
     alarmtime(static_cast<std::int32_t>(n)) = at;
+    KEEPALARMTICK();
     return result(at, 2);
   }
   // Negative values other than -1 and -2 do nothing.

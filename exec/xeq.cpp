@@ -34,6 +34,12 @@ namespace exec {
 
 namespace {
 
+// The Escape key stood in the key record (its character beside scan code
+// 1) when a statement began with a command pending: the statement's first
+// steps clear the character, and the scan code 1 alone may be the mark of
+// a fired alarm.
+bool escapeheld = false;
+
 // (Tests move the stores inside a called routine only while they are
 // small: copying large ones before every statement of a routine's long loop
 // would make the run last hours, and no statement's position goes stale by
@@ -304,6 +310,15 @@ Served servecommand(WordResult& r) {
     return Served::handled;
   }
   core::idecmd = alarmsavedcmd == cmd ? -1 : alarmsavedcmd;
+  // No subroutine: the run goes on. The alarm check left scan code 1 in
+  // the key record (and the break byte) for waits inside statements; that
+  // is no Escape, unless the key came with it (as the key record or the
+  // input step's copy of it show, or showed as the statement began).
+  if (!escapeheld && core::keyrec[0] != core::escapechar &&
+      core::keystate[0] != core::escapechar) {
+    if (core::keyrec[1] == 1) core::keyrec[1] = 0;
+    if (core::keystate[1] == 1) core::keystate[1] = 0;
+  }
   r = WordResult::looptest;
   return Served::handled;
 }
@@ -577,6 +592,8 @@ void XEQ(std::span<const std::int16_t> code) {
 
       case At::wordpath:
         fast::stir();
+        escapeheld = core::idecmd > 0 && core::keyrec[1] == 1 &&
+                     core::keyrec[0] == core::escapechar;
         wordpathstart();
         at = At::prologue;
         break;

@@ -187,6 +187,19 @@ TEST_F(Loop, AFiredAlarmCallsItsFunctionKeySubroutineAndReturns) {
   xeq(1, 4 | 8);
   EXPECT_EQ(idecmd, -1);
   EXPECT_EQ(value("B"), 2);
+  // The run goes on past the scan code 1 that the alarm check left in the
+  // key record; Escape, whose character comes with it, still stops it.
+  idecmd = 7;
+  keyrec = {0, 1, 0, 0};
+  xeq(1, 4 | 8);
+  EXPECT_EQ(xeqstop, exec::stops::end);
+  EXPECT_EQ(value("B"), 2);
+  idecmd = 7;
+  keyrec = {27, 1, 0, 1};
+  xeq(1, 4 | 8);
+  EXPECT_EQ(xeqstop, exec::stops::broken);
+  EXPECT_EQ(xeqline, 1);
+  keyrec.fill(0);
 }
 
 TEST_F(Loop, OneTranslatedStatementRunsOnceInSingleStatementMode) {
