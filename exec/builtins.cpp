@@ -268,6 +268,8 @@ float timeofday() {
   return t;
 }
 
+// ALARM(n) or ALARM(s, n), as the help writes it: the last argument names
+// what to do (alarm n, 2 to 9, goes off in s seconds).
 WordResult alarm(std::int32_t nargs) {
   const float now = timeofday();
   const double last = value(entry(0));
