@@ -54,6 +54,8 @@ void CHKALA(const std::int32_t& /*ignored*/) {
     alarmsavedcmd = core::idecmd;
     core::idecmd = c;
     alarmtime(c) = alarmunset;
+    // The 1 is this alarm's own unless something else put it there first.
+    alarmmark = core::keyrec[1] != 1 || alarmmark != 0 ? c : 0;
   }
   if (core::idecmd > 0) core::keyrec[1] = 1;
 }
@@ -65,6 +67,7 @@ void CLRALA(const std::int32_t& mode) {
     for (std::int32_t s = 2; s <= 9; ++s) alarmtime(s) = alarmunset;
     if (core::menutoolonoff != nullptr) core::menutoolonoff("Fn", 0);
     alarmsavedcmd = -1;
+    alarmmark = 0;
     alarmrunmode =
         static_cast<std::int16_t>(0xFF00 | (core::xeqmode & 0xFF & ~core::runmode::running));
   }
@@ -97,6 +100,7 @@ void reset_alarms() {
   daysecs = 0.0F;
   alarmsavedcmd = -1;
   alarmrunmode = 0;
+  alarmmark = 0;
 }
 
 }  // namespace exec

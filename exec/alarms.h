@@ -31,6 +31,10 @@ inline std::int32_t alarmsavedcmd = -1;
 // Value that CLRALA writes into the subroutines' run words: 0xFF in the
 // high byte, the low byte of `xeqmode` without bit 0x4 at the last clearing.
 inline std::int16_t alarmrunmode = 0;
+// The alarm (2 to 9) whose firing put the scan code 1 into the key record,
+// 0 when that byte is no alarm's: an Escape or a break on a variable's
+// change puts the same 1 there to stop the run.
+inline std::int32_t alarmmark = 0;
 
 // Fires a due alarm or a pressed function key F2 to F9 into `idecmd`, when
 // `idecmd` lets it through: -1 lets every alarm through, -k only alarms

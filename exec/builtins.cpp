@@ -286,6 +286,7 @@ WordResult alarm(std::int32_t nargs) {
     if (n == 0 || n == -2) {
       const std::int32_t one = 1;
       CLRALA(one);
+      KEEPALARMTICK();
     }
     if (n == 0 || n == -1) {
       const std::int32_t two = 2;

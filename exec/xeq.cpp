@@ -304,17 +304,22 @@ Served servecommand(WordResult& r) {
   const std::array<char, 2> fn{'F', static_cast<char>(cmd + 48)};
   std::int32_t k = 0;
   const std::string_view nm(fn.data(), fn.size());
+  const bool marked = alarmmark == cmd;
+  alarmmark = 0;
   if (core::FINDSN(nm, k, 4) || core::FINDSN(nm, k, 2)) {
     core::keyrec.fill(0);
     r = eventcall(k);
     return Served::handled;
   }
   core::idecmd = alarmsavedcmd == cmd ? -1 : alarmsavedcmd;
+  // (An alarm it displaced comes back with the mark.)
+  if (marked && core::idecmd >= 2 && core::idecmd <= 9) alarmmark = core::idecmd;
   // No subroutine: the run goes on. The alarm check left scan code 1 in
   // the key record (and the break byte) for waits inside statements; that
-  // is no Escape, unless the key came with it (as the key record or the
+  // is no Escape, unless something else put it there (a break on a
+  // variable's change) or the key came with it (as the key record or the
   // input step's copy of it show, or showed as the statement began).
-  if (!escapeheld && core::keyrec[0] != core::escapechar &&
+  if (marked && !escapeheld && core::keyrec[0] != core::escapechar &&
       core::keystate[0] != core::escapechar) {
     if (core::keyrec[1] == 1) core::keyrec[1] = 0;
     if (core::keystate[1] == 1) core::keystate[1] = 0;
