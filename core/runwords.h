@@ -143,6 +143,9 @@ inline std::array<std::uint8_t, 4> keystate{};
 // F9 0x3C to 0x43), modifier bits, scan class. Its scan-code byte is set to
 // 1 while a command or fired alarm is pending; waiting built-ins poll it.
 inline std::array<std::uint8_t, 4> keyrec{};
+// The character of the Escape key: a scan code 1 that comes with it is the
+// key, not a pending command.
+inline constexpr std::uint8_t escapechar = 27;
 // The words of the last key that the KEY built-in reports: `keykept` the
 // last key record (character code in the low byte, scan code in the second,
 // scan class in the high byte), written by the input step when a key

@@ -1,5 +1,8 @@
 #include "exec/alarms.h"
 
+#include <algorithm>
+
+#include "core/datetime.h"
 #include "core/lexicon.h"
 #include "core/runwords.h"
 #include "core/stores.h"
@@ -51,6 +54,8 @@ void CHKALA(const std::int32_t& /*ignored*/) {
     alarmsavedcmd = core::idecmd;
     core::idecmd = c;
     alarmtime(c) = alarmunset;
+    // The 1 is this alarm's own unless something else put it there first.
+    alarmmark = core::keyrec[1] != 1 || alarmmark != 0 ? c : 0;
   }
   if (core::idecmd > 0) core::keyrec[1] = 1;
 }
@@ -62,6 +67,7 @@ void CLRALA(const std::int32_t& mode) {
     for (std::int32_t s = 2; s <= 9; ++s) alarmtime(s) = alarmunset;
     if (core::menutoolonoff != nullptr) core::menutoolonoff("Fn", 0);
     alarmsavedcmd = -1;
+    alarmmark = 0;
     alarmrunmode =
         static_cast<std::int16_t>(0xFF00 | (core::xeqmode & 0xFF & ~core::runmode::running));
   }
@@ -71,12 +77,30 @@ void CLRALA(const std::int32_t& mode) {
   }
 }
 
+float earliestalarm() {
+  float t = alarmunset;
+  for (std::int32_t s = 2; s <= 9; ++s) t = std::min(t, alarmtime(s));
+  return t;
+}
+
+bool ALARMTICK() {
+  core::SECONDSOFDAY(daysecs);
+  const float due = earliestalarm();
+  if (due >= alarmunset || daysecs < due) return false;
+  if (alarmnext >= 0) {
+    const std::int32_t fromtick = 1;
+    CHKALA(fromtick);
+  }
+  return true;
+}
+
 void reset_alarms() {
   alarmtime.assign(9, alarmunset);
   alarmnext = 2;
   daysecs = 0.0F;
   alarmsavedcmd = -1;
   alarmrunmode = 0;
+  alarmmark = 0;
 }
 
 }  // namespace exec

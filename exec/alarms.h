@@ -31,6 +31,10 @@ inline std::int32_t alarmsavedcmd = -1;
 // Value that CLRALA writes into the subroutines' run words: 0xFF in the
 // high byte, the low byte of `xeqmode` without bit 0x4 at the last clearing.
 inline std::int16_t alarmrunmode = 0;
+// The alarm (2 to 9) whose firing put the scan code 1 into the key record,
+// 0 when that byte is no alarm's: an Escape or a break on a variable's
+// change puts the same 1 there to stop the run.
+inline std::int32_t alarmmark = 0;
 
 // Fires a due alarm or a pressed function key F2 to F9 into `idecmd`, when
 // `idecmd` lets it through: -1 lets every alarm through, -k only alarms
@@ -43,6 +47,17 @@ void CHKALA(const std::int32_t& ignored);
 // reset the function-key buttons and capture `alarmrunmode`; bit 2: write
 // `alarmrunmode` into the third 16-bit part of every subroutine's cell.
 void CLRALA(const std::int32_t& mode);
+
+// The time of the earliest armed alarm, `alarmunset` when none is armed.
+float earliestalarm();
+
+// The alarm check of the program's one-second tick, which a run lets
+// through between two statements: `daysecs` is read from the clock and,
+// once the earliest armed alarm is due, CHKALA fires it, so that the run
+// calls its subroutine before the next statement. Left to the input step
+// while that is asked to check (`alarmnext` negative). True when an alarm
+// was due.
+bool ALARMTICK();
 
 // Start values of the alarm words.
 void reset_alarms();

@@ -28,6 +28,7 @@
 #include "exec/tempstrings.h"
 #include "exec/varkommas.h"
 #include "exec/wholefolds.h"
+#include "exec/windowless.h"
 #include "exec/wordpath.h"
 #include "exec/xeqtemps.h"
 #include "toolkit/services.h"
@@ -248,6 +249,8 @@ float timeofday() {
   return t;
 }
 
+// ALARM(n) or ALARM(s, n), as the help writes it: the last argument names
+// what to do (alarm n, 2 to 9, goes off in s seconds).
 WordResult alarm(std::int32_t nargs) {
   const float now = timeofday();
   const double last = value(entry(0));
@@ -256,6 +259,7 @@ WordResult alarm(std::int32_t nargs) {
     alarmnext = 0;
     const float at = now + static_cast<float>(value(entry(1)));
     alarmtime(static_cast<std::int32_t>(n)) = at;
+    KEEPALARMTICK();
     return result(at, 2);
   }
   // Negative values other than -1 and -2 do nothing.
@@ -263,6 +267,7 @@ WordResult alarm(std::int32_t nargs) {
     if (n == 0 || n == -2) {
       const std::int32_t one = 1;
       CLRALA(one);
+      KEEPALARMTICK();
     }
     if (n == 0 || n == -1) {
       const std::int32_t two = 2;

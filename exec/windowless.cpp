@@ -1,10 +1,12 @@
 #include "exec/windowless.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 #include "core/runwords.h"
 #include "core/symbols.h"
+#include "exec/alarms.h"
 #include "exec/clicks.h"
 #include "exec/windowlist.h"
 #include "exec/windowwords.h"
@@ -27,10 +29,21 @@ constexpr win::WPARAM callback = 21064;
 constexpr win::WPARAM jump = 22001;
 constexpr std::int32_t mainfontslot = 2;
 
+// The timer that stands in for the one-second tick (the id of the IDE's).
+constexpr win::UINT_PTR alarmtimer = 0x6001;
+// How often the tick comes at most and at least (ms): an alarm that is due
+// but may not fire yet (a subroutine runs) is looked at again soon.
+constexpr float tickmin = 20.0F, tickmax = 1000.0F;
+
 bool jumprequested = false;
 
 win::LRESULT windowlessproc(win::HWND window, win::UINT message, win::WPARAM wparam,
                             win::LPARAM lparam) {
+  if (message == win::WM_TIMER && wparam == alarmtimer) {
+    ALARMTICK();
+    KEEPALARMTICK();
+    return 0;
+  }
   if (message != win::WM_COMMAND) return win::DefWindowProcA(window, message, wparam, lparam);
   switch (wparam & 0xFFFF) {
     case closewindow:
@@ -117,6 +130,19 @@ void CLOSEWINDOWLESS() {
   }
   jumprequested = false;
   windowlessrun = false;
+}
+
+void KEEPALARMTICK() {
+  if (!windowlessrun || wdwhead == nullptr || wdwhead->window == nullptr) return;
+  const win::HWND main = wdwhead->window;
+  const float due = earliestalarm();
+  if (due >= alarmunset) {
+    win::KillTimer(main, alarmtimer);
+    return;
+  }
+  // (daysecs is the clock as the arming or the tick read it.)
+  const float ms = std::clamp((due - daysecs) * 1000.0F + 1.0F, tickmin, tickmax);
+  win::SetTimer(main, alarmtimer, static_cast<win::UINT>(ms), nullptr);
 }
 
 bool RESUMEATJUMP() {

@@ -37,4 +37,11 @@ void CLOSEWINDOWLESS();
 // statement is that label's and the result is true.
 bool RESUMEATJUMP();
 
+// A windowless run has no one-second tick of its own: while an alarm is
+// armed, a timer on its main window stands in for it (ALARMTICK), timed
+// for the earliest alarm, so that the alarm fires between two statements
+// once it is due. Called when an alarm is armed; with no alarm armed the
+// timer goes (an idle queue lets statements follow each other unasked).
+void KEEPALARMTICK();
+
 }  // namespace exec

@@ -34,6 +34,12 @@ namespace exec {
 
 namespace {
 
+// The Escape key stood in the key record (its character beside scan code
+// 1) when a statement began with a command pending: the statement's first
+// steps clear the character, and the scan code 1 alone may be the mark of
+// a fired alarm.
+bool escapeheld = false;
+
 // (Tests move the stores inside a called routine only while they are
 // small: copying large ones before every statement of a routine's long loop
 // would make the run last hours, and no statement's position goes stale by
@@ -298,12 +304,26 @@ Served servecommand(WordResult& r) {
   const std::array<char, 2> fn{'F', static_cast<char>(cmd + 48)};
   std::int32_t k = 0;
   const std::string_view nm(fn.data(), fn.size());
+  const bool marked = alarmmark == cmd;
+  alarmmark = 0;
   if (core::FINDSN(nm, k, 4) || core::FINDSN(nm, k, 2)) {
     core::keyrec.fill(0);
     r = eventcall(k);
     return Served::handled;
   }
   core::idecmd = alarmsavedcmd == cmd ? -1 : alarmsavedcmd;
+  // (An alarm it displaced comes back with the mark.)
+  if (marked && core::idecmd >= 2 && core::idecmd <= 9) alarmmark = core::idecmd;
+  // No subroutine: the run goes on. The alarm check left scan code 1 in
+  // the key record (and the break byte) for waits inside statements; that
+  // is no Escape, unless something else put it there (a break on a
+  // variable's change) or the key came with it (as the key record or the
+  // input step's copy of it show, or showed as the statement began).
+  if (marked && !escapeheld && core::keyrec[0] != core::escapechar &&
+      core::keystate[0] != core::escapechar) {
+    if (core::keyrec[1] == 1) core::keyrec[1] = 0;
+    if (core::keystate[1] == 1) core::keystate[1] = 0;
+  }
   r = WordResult::looptest;
   return Served::handled;
 }
@@ -577,6 +597,8 @@ void XEQ(std::span<const std::int16_t> code) {
 
       case At::wordpath:
         fast::stir();
+        escapeheld = core::idecmd > 0 && core::keyrec[1] == 1 &&
+                     core::keyrec[0] == core::escapechar;
         wordpathstart();
         at = At::prologue;
         break;

@@ -98,11 +98,15 @@ bool tick() {
     lastctlid = 0;
     SETBREAKVARIABLE(101);
   }
-  float due = exec::alarmunset;
-  for (std::int32_t s = 2; s <= 9; ++s) due = std::min(due, exec::alarmtime(s));
+  const float due = exec::earliestalarm();
   if (due >= exec::alarmunset) return true;
   if (exec::alarmnext < 0) return false;
-  return exec::daysecs >= due;
+  if (exec::daysecs < due) return false;
+  // A run lets the tick through between two statements but takes no
+  // dispatch: the alarm fires here, and the run calls its subroutine
+  // before the next statement.
+  if (running()) exec::ALARMTICK();
+  return true;
 }
 
 // The handler of a script window's menu or toolbar item; false for a

@@ -134,6 +134,7 @@ void runstart(EditState& e) {
   e.end = trimmed == 0 ? e.first : e.first + trimmed - 1 + (trimmed < len ? 1 : 0);
   e.rend = e.end;
   e.rangenr = 0;
+  e.rangefrom = e.first;
   e.rseplen = 0;
   e.mask = 0;
   std::copy(defaultseps.begin(), defaultseps.end(), e.seps.begin());
@@ -1144,10 +1145,15 @@ bool runlist(EditState& e, std::int32_t& stopped) {
     stopped = std::max(slot, 0);
     if (f == Flow::stop || !core::msgkey.is_blank()) return false;
     if (f == Flow::runend) return true;
-    if (e.rend + e.rseplen >= e.end) return true;
-    // The next range.
+    // The next range starts after this one's end, before the text end.
+    // Where only options after it move the range end (a RaNge before the
+    // DO, or before an ENDDO that has been passed), or a range moved
+    // nothing on, a range that would start where this one did (or before)
+    // would run the same passes again, without end: the list ends there.
+    const std::int32_t next = e.rend + e.rseplen;
+    if (next >= e.end || next <= e.rangefrom) return true;
     e.docount = 0;
-    e.pos = e.rend + e.rseplen;
+    e.pos = e.rangefrom = next;
     if (inputstep(e)) return true;
     passstart(e);
   }

@@ -105,6 +105,7 @@ struct EditState {
   std::int32_t rbeg = 0, rend = 0;  // the current range
   std::int32_t rseplen = 0;         // length of the RaNge separator text, 0 numeric
   std::int32_t rangenr = 0;
+  std::int32_t rangefrom = 0;       // where the pass over the current range started
   std::int32_t mark1 = 0, mark2 = 0;
   std::int32_t matchlen = 0;       // length of the last hit or of the marked word
   std::int32_t mask = 0;           // the Option mask

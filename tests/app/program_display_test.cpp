@@ -742,3 +742,41 @@ TEST_F(ProgramOnADisplay, TheF5ButtonWaitsForItsSubroutineAndThenRunsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alarms on the display, each step writing its file when done: an alarm
+// that falls due while the script runs ordinary statements fires between
+// two of them (the loop's bound is seconds of work, the alarm comes within
+// two); after alarm 2 went off between SYSTEM(WAIT) statements and its
+// subroutine ran, ALARM(1) waits for alarm 4, whose subroutine runs before
+// the statement after the wait; an alarm without its subroutine ends the
+// wait of ALARM(1) and the run goes on.
+TEST_F(ProgramOnADisplay, AlarmsGoOffBetweenStatementsAndWhileAlarmOneWaits) {
+  const std::string write = "OPEN(FIle=F, RePLace)\r\nWRITE(FIle=F, CLoSe=1) ";
+  write_file(dir.file("a.ost"),
+             "CHARACTER F*8\r\nGOTO 10\r\nSUBROUTINE F2\r\nA2 = A2 + 1\r\nEND\r\n"
+             "SUBROUTINE F3\r\nA3 = A3 + 1\r\nEND\r\nSUBROUTINE F4\r\nA4 = A4 + 1\r\nEND\r\n"
+             "10 X = 0\r\nT = ALARM(1, 3)\r\n20 X = X + 1\r\nIF (A3 > 0) GOTO 30\r\n"
+             "IF (X < 2000000) GOTO 20\r\n30 F = 'v1.txt'\r\n" +
+                 write +
+                 "A3\r\nK = 0\r\nT = ALARM(1, 2)\r\n40 SYSTEM(WAIT=-50)\r\nK = K + 1\r\n"
+                 "IF (A2 > 0) GOTO 50\r\nIF (K < 200) GOTO 40\r\n50 T = ALARM(2, 4)\r\n"
+                 "E = ALARM(1)\r\nB4 = A4\r\nF = 'v2.txt'\r\n" +
+                 write +
+                 "A2, B4\r\nT = ALARM(1, 5)\r\nE = ALARM(1)\r\nC = 1\r\nF = 'v3.txt'\r\n" +
+                 write + "C\r\nEND\r\n");
+  start("a.ost");
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "a.ost");
+    waitfor("v1.txt", "1\r\n");
+    waitfor("v2.txt", "1 1\r\n");
+    waitfor("v3.txt", "1\r\n");
+    u.ready(main, false);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+}
+
+}  // namespace

@@ -37,7 +37,7 @@ struct AlarmTest : ::testing::Test {
     core::SECONDSOFDAY(daysecs);
     CHKALA(0);
   }
-  // ALARM(n, s).
+  // ALARM(s, n): alarm n goes off in s seconds.
   void arm(std::int32_t n, float s) {
     alarmnext = 0;
     alarmtime(n) = daysecs + s;

@@ -188,6 +188,36 @@ TEST_F(Loop, AFiredAlarmCallsItsFunctionKeySubroutineAndReturns) {
   xeq(1, 4 | 8);
   EXPECT_EQ(idecmd, -1);
   EXPECT_EQ(value("B"), 2);
+  // The run goes on past the scan code 1 that the alarm check left in the
+  // key record when the alarm fired; Escape, whose character comes with
+  // it, and a 1 that stood there before the alarm fired (a break on a
+  // variable's change) still stop it.
+  auto fire = [] {
+    idecmd = -1;
+    exec::alarmtime(7) = 0.0F;
+    exec::alarmnext = 0;
+    exec::daysecs = 1.0F;
+    exec::CHKALA(0);
+  };
+  keyrec.fill(0);
+  fire();
+  ASSERT_EQ(idecmd, 7);
+  ASSERT_EQ(keyrec[1], 1);
+  xeq(1, 4 | 8);
+  EXPECT_EQ(xeqstop, exec::stops::end);
+  EXPECT_EQ(value("B"), 2);
+  fire();
+  keyrec = {27, 1, 0, 1};
+  xeq(1, 4 | 8);
+  EXPECT_EQ(xeqstop, exec::stops::broken);
+  EXPECT_EQ(xeqline, 1);
+  keyrec = {0, 1, 0, 0};
+  fire();
+  xeq(1, 4 | 8);
+  EXPECT_EQ(xeqstop, exec::stops::broken);
+  EXPECT_EQ(xeqline, 1);
+  keyrec.fill(0);
+  exec::reset_alarms();
 }
 
 TEST_F(Loop, OneTranslatedStatementRunsOnceInSingleStatementMode) {

@@ -88,6 +88,29 @@ TEST_F(IdeTest, TicksDispatchEverySecondUnlessAnAlarmWaits) {
   EXPECT_EQ(at4, at3);
 }
 
+// A run lets the one-second tick through between two statements but takes
+// no dispatch: the tick fires a due alarm itself, which the run then
+// serves before its next statement.
+TEST_F(IdeTest, DuringARunTheTickFiresADueAlarm) {
+  run("", {[] {
+        core::idestate |= ide::busy::dispatching;
+        const std::int32_t mode = core::xeqmode;
+        core::xeqmode |= core::runmode::running;
+        core::idecmd = -1;
+        exec::alarmtime(3) = 0.0F;  // due since midnight
+        exec::alarmnext = 0;
+        EXPECT_EQ(control(0x6001), -1);
+        EXPECT_EQ(core::idecmd, 3);
+        EXPECT_EQ(exec::alarmtime(3), exec::alarmunset);
+        EXPECT_EQ(core::keyrec[1], 1);
+        core::keyrec.fill(0);
+        core::xeqmode = mode;
+        core::idestate &= ~ide::busy::dispatching;
+        core::idecmd = 0;
+        exec::reset_alarms();
+      }});
+}
+
 TEST_F(IdeTest, OpeningARecentScriptDuringARunAsksFirst) {
   run("", {[] {
         core::idestate |= ide::busy::dispatching;
