@@ -108,12 +108,16 @@ TEST_F(OptDispatch, KeywordStatementFillsSlotsAndCountsItems) {
   EXPECT_EQ(rwslot("DecimalPoint"), core::optkwnr(OptStmt::OPEN, "InDeX"));
   EXPECT_EQ(rwslot("FIle"), core::optkwnr(OptStmt::OPEN, "FIle"));
   EXPECT_EQ(rwslot("LENgth"), core::optkwnr(OptStmt::OPEN, "LENgth"));
-  // A temporary string or an index from 32767 up is no usable value here.
+  // A temporary string or the empty operand of an option written without
+  // a value is no usable value here; a cell past 32767 is one.
   const int recl = core::optkwnr(OptStmt::OPEN, "RecL");
   const int fi = core::optkwnr(OptStmt::OPEN, "FIle");
   stack({-2, marker(fi), 40000, marker(recl)});
   BUISOPT(header(OptStmt::OPEN, 2), 0);
   EXPECT_EQ(optval(fi), -fi);
+  EXPECT_EQ(optval(recl), 40000);
+  stack({novalue, marker(recl)});
+  BUISOPT(header(OptStmt::OPEN, 1), 0);
   EXPECT_EQ(optval(recl), -recl);
 }
 
