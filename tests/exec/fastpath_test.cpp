@@ -1313,9 +1313,10 @@ std::vector<std::pair<std::string, std::string>> composefindings(const compose::
 void composeseeds(const std::vector<std::uint32_t>& seeds,
                   compose::Script (*generate)(std::uint32_t) = compose::generate) {
   // (Moving the stores at every statement copies them each time: such a
-  // run takes its time, and gets a later break key.)
+  // run takes its time, and gets a later break key: the longest text
+  // folds of the generator take some 30 s of processor time so.)
   const long limit =
-      mutants::envnum("OSTREL_FUZZ_COMPOSE_MS", 4000) * (core::storeshuffle != 0 ? 8 : 1);
+      mutants::envnum("OSTREL_FUZZ_COMPOSE_MS", 4000) * (core::storeshuffle != 0 ? 16 : 1);
   const std::uint32_t shown = mutants::envnum("OSTREL_FUZZ_COMPOSE_SHOW", 3);
   std::vector<compose::Script> all;
   std::vector<std::string> texts;
