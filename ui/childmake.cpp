@@ -208,7 +208,21 @@ void fonts(Statement& s) {
                      bo = slot(kw("BOld")), it = slot(kw("ITalic"));
   bool changed = false;
   const std::int32_t f = slot(kw("FONt"));
-  if (f != 0 && numbersof(f).count == 0) {
+  const Numbers fontnumber = numbersof(f);
+  if (f != 0 && !fontnumber.array && fontnumber.count == 1) {
+    // A slot number: the font options made into that slot, which is the
+    // window's from here on (its plain WRITEs use it). The slot's own
+    // attributes stand for the options not given.
+    r.fontslot = s.slotnow;
+    exec::wdwrec* const current = exec::wdwcur;
+    exec::wdwcur = &r;
+    const std::int32_t made = plot::SETFONTPTROULBOITST(s.slotnow, f, pt, rot, ul, bo, it, 0);
+    exec::wdwcur = exec::listed(current) ? current : exec::wdwhead;
+    if (made > 0) {
+      r.fontslot = made;
+      changed = true;
+    }
+  } else if (f != 0 && fontnumber.count == 0) {
     const std::int32_t made = plot::SETFONTPTROULBOITST(s.slotnow, f, pt, rot, ul, bo, it, 0);
     if (made > 0) {
       r.fontslot = made;

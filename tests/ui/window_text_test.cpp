@@ -32,6 +32,31 @@ std::string inkmap(const exec::wdwrec& w, bool lastline) {
   return map;
 }
 
+// The ink of a window's bitmap: the rows that hold any and the count of
+// its pixels (anything other than the background at the window's middle
+// left).
+struct Ink {
+  int top = -1, bottom = -1;
+  long pixels = 0;
+  int height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+Ink inkof(const exec::wdwrec& w) {
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ old = win::SelectObject(dc, w.bitmap);
+  const win::COLORREF back = win::GetPixel(dc, 0, w.clientheight - 1);
+  Ink ink;
+  for (int y = 0; y < w.clientheight; ++y)
+    for (int x = 0; x < w.clientwidth; ++x) {
+      if (win::GetPixel(dc, x, y) == back) continue;
+      ++ink.pixels;
+      if (ink.top < 0) ink.top = y;
+      ink.bottom = y;
+    }
+  win::SelectObject(dc, old);
+  win::DeleteDC(dc);
+  return ink;
+}
+
 TEST_F(ChildScript, AlignPlacesTheTextInTheWindowsTextArea) {
   plot::reset_fontslots();  // an earlier run's fonts went with its drawing objects
   const std::string out = runopen(
@@ -56,6 +81,33 @@ TEST_F(ChildScript, AlignPlacesTheTextInTheWindowsTextArea) {
   EXPECT_EQ(centre.substr(0, 3), "...") << centre;
   EXPECT_EQ(centre[3], '#') << centre;
   EXPECT_EQ(centre.substr(5), "...") << centre;
+}
+
+// FONt with a slot number and the font options makes them the window's
+// font: a plain WRITE afterwards writes in it, larger, and bold with BOld.
+TEST_F(ChildScript, TheFontOptionsOfWindowAreTheFontOfItsPlainWrites) {
+  plot::reset_fontslots();
+  const std::string out = runopen(
+      "WINDOW(WINdowhandle=P, Width=-400, Height=-200, FONt=1)\n"
+      "WRITE(WINdowhandle=P) 'XXXX'\n"
+      "WINDOW(WINdowhandle=N, Width=-400, Height=-200, FONt=1, PoinT=20)\n"
+      "WRITE(WINdowhandle=N) 'XXXX'\n"
+      "WINDOW(WINdowhandle=B, Width=-400, Height=-200, FONt=1, PoinT=20, BOld)\n"
+      "WRITE(WINdowhandle=B) 'XXXX'\n"
+      "END\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* p = windowof("P");
+  const exec::wdwrec* n = windowof("N");
+  const exec::wdwrec* b = windowof("B");
+  ASSERT_TRUE(p != nullptr && n != nullptr && b != nullptr) << out;
+  const Ink plain = inkof(*p), large = inkof(*n), bold = inkof(*b);
+  ASSERT_GT(plain.height(), 0) << "nothing written";
+  EXPECT_GE(large.height() * 10, plain.height() * 15)
+      << "PoinT=20 wrote " << large.height() << " rows high, the default " << plain.height();
+  EXPECT_NEAR(bold.height(), large.height(), 2);
+  EXPECT_GE(bold.pixels * 10, large.pixels * 12)
+      << "BOld wrote " << bold.pixels << " pixels of ink, regular " << large.pixels;
+  plot::reset_fontslots();
 }
 
 }  // namespace
