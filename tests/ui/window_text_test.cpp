@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "child_fixture.h"
 #include "platform/win_gdi.h"
 #include "plot/fontslots.h"
+#include "ui/childwords.h"
 
 namespace {
 
@@ -107,6 +109,90 @@ TEST_F(ChildScript, TheFontOptionsOfWindowAreTheFontOfItsPlainWrites) {
   EXPECT_NEAR(bold.height(), large.height(), 2);
   EXPECT_GE(bold.pixels * 10, large.pixels * 12)
       << "BOld wrote " << bold.pixels << " pixels of ink, regular " << large.pixels;
+  plot::reset_fontslots();
+}
+
+// One row of pixels of a window's bitmap.
+std::vector<win::COLORREF> pixelrow(const exec::wdwrec& w, int y) {
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ old = win::SelectObject(dc, w.bitmap);
+  std::vector<win::COLORREF> row;
+  for (int x = 0; x < w.clientwidth; ++x) row.push_back(win::GetPixel(dc, x, y));
+  win::SelectObject(dc, old);
+  win::DeleteDC(dc);
+  return row;
+}
+
+// The last 30 lines written into `scrolled`, as many as it shows whole
+// below the top of its text area, each compared with the same line in
+// `reference`, which holds all 30 without scrolling: the numbers of the
+// lines that differ, and how many were compared.
+std::string differentlines(const exec::wdwrec& scrolled, const exec::wdwrec& reference, int top,
+                           int& compared) {
+  const int ch = plot::fontslots(scrolled.fontslot).cellheight;
+  std::string differ;
+  compared = 0;
+  for (int k = 30; k >= 1; --k) {
+    const int ys = scrolled.texty - (31 - k) * ch, yr = reference.texty - (31 - k) * ch;
+    if (ys < top) break;
+    ++compared;
+    for (int dy = 0; dy < ch; ++dy)
+      if (pixelrow(scrolled, ys + dy) != pixelrow(reference, yr + dy)) {
+        differ += " " + std::to_string(k);
+        break;
+      }
+  }
+  return differ;
+}
+
+// A window that scrolls its text moves every pixel of its text area and
+// draws nothing outside it: after the scroll each line shows as it was
+// written, up to the window's right edge (a child window has no scroll
+// bar), and a right margin stays clear.
+TEST_F(ChildScript, AScrolledWindowShowsEachLineAsItWasWrittenAndKeepsItsMargins) {
+  plot::reset_fontslots();
+  const std::string lines =
+      "DO I = 1, 30\n"
+      "  WRITE(WINdowhandle=H) I, I * 1234567, I * 7654321, I * 3456789, I * 9876543\n"
+      "ENDDO\n";
+  const auto withhandle = [&lines](const std::string& h) {
+    std::string t = lines;
+    t.replace(t.find("=H)"), 3, "=" + h + ")");
+    return t;
+  };
+  const std::string margins = "RightSpace=10, LeftSpace=2, TopSpace=1, BottomSpace=1";
+  const std::string out =
+      runopen("WINDOW(WINdowhandle=E, Width=-300, Height=-150, BaCkcolor=11, FONt=4)\n" +
+              withhandle("E") +
+              "WINDOW(WINdowhandle=RE, Width=-300, Height=-600, BaCkcolor=11, FONt=4)\n" +
+              withhandle("RE") +
+              "WINDOW(WINdowhandle=M, Width=-300, Height=-150, BaCkcolor=11, FONt=4, " + margins +
+              ")\n" + withhandle("M") +
+              "WINDOW(WINdowhandle=RM, Width=-300, Height=-600, BaCkcolor=11, FONt=4, " + margins +
+              ")\n" + withhandle("RM") + "END\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* e = windowof("E");
+  const exec::wdwrec* re = windowof("RE");
+  const exec::wdwrec* m = windowof("M");
+  const exec::wdwrec* rm = windowof("RM");
+  ASSERT_TRUE(e != nullptr && re != nullptr && m != nullptr && rm != nullptr) << out;
+  int compared = 0;
+  EXPECT_EQ(differentlines(*e, *re, 0, compared), "") << "lines that do not show as written";
+  EXPECT_GE(compared, 6);
+  EXPECT_EQ(differentlines(*m, *rm, m->printarea[ui::margin::top], compared), "")
+      << "lines that do not show as written, with margins";
+  EXPECT_GE(compared, 5);
+  // The right margin: ten cells of the background, top to bottom.
+  const int margin = m->printarea[ui::margin::right];
+  EXPECT_EQ(margin, 10 * plot::fontslots(m->fontslot).cellwidth);
+  const std::vector<win::COLORREF> back = pixelrow(*m, 0);
+  bool clear = true;
+  for (int y = 0; y < m->clientheight && clear; ++y) {
+    const std::vector<win::COLORREF> row = pixelrow(*m, y);
+    for (int x = m->clientwidth - margin; x < m->clientwidth && clear; ++x)
+      clear = row[static_cast<std::size_t>(x)] == back[0];
+  }
+  EXPECT_TRUE(clear) << "ink in the right margin";
   plot::reset_fontslots();
 }
 
