@@ -6,6 +6,7 @@
 
 #include "child_fixture.h"
 #include "platform/win_gdi.h"
+#include "exec/windowwords.h"
 #include "plot/fontslots.h"
 #include "ui/childwords.h"
 
@@ -193,6 +194,45 @@ TEST_F(ChildScript, AScrolledWindowShowsEachLineAsItWasWrittenAndKeepsItsMargins
       clear = row[static_cast<std::size_t>(x)] == back[0];
   }
   EXPECT_TRUE(clear) << "ink in the right margin";
+  plot::reset_fontslots();
+}
+
+// Left and Up shift a window's picture and clear the band they uncover in
+// the window's background colour.
+TEST_F(ChildScript, LeftAndUpClearTheBandTheyUncoverInTheBackgroundColour) {
+  plot::reset_fontslots();
+  const std::string out = runopen(
+      "WINDOW(WINdowhandle=L, Width=-300, Height=-150, BaCkcolor=14, FONt=4)\n"
+      "WRITE(WINdowhandle=L) 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX'\n"
+      "WINDOW(WINdowhandle=U, Width=-300, Height=-150, BaCkcolor=14, FONt=4)\n"
+      "WRITE(WINdowhandle=U) 'XXXX'\n"
+      "WINDOW(WINdowhandle=L, Left=10)\n"
+      "WINDOW(WINdowhandle=U, Up=-3)\n"
+      "END\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* l = windowof("L");
+  const exec::wdwrec* u = windowof("U");
+  ASSERT_TRUE(l != nullptr && u != nullptr) << out;
+  const int cw = plot::fontslots(4).cellwidth, ch = plot::fontslots(4).cellheight;
+  const win::COLORREF yellow = exec::colour(14);
+  // The pixels other than yellow in the rectangle.
+  const auto others = [yellow](const exec::wdwrec& w, int left, int top, int right, int bottom) {
+    long n = 0;
+    for (int y = top; y < bottom; ++y) {
+      const std::vector<win::COLORREF> row = pixelrow(w, y);
+      for (int x = left; x < right; ++x) n += row[static_cast<std::size_t>(x)] != yellow ? 1 : 0;
+    }
+    return n;
+  };
+  // The text moved ten cells to the left; the ten at the right are clear.
+  const int right = cw * (l->clientwidth / cw);
+  EXPECT_GT(others(*l, 0, 0, right - 10 * cw, ch), 0) << "the text is gone";
+  EXPECT_EQ(others(*l, right - 10 * cw, 0, right, l->clientheight), 0)
+      << "pixels not yellow in the band Left=10 uncovered";
+  // The text moved three rows down; the three at the top are clear.
+  EXPECT_GT(others(*u, 0, 3 * ch, u->clientwidth, 4 * ch), 0) << "the text is not on row 4";
+  EXPECT_EQ(others(*u, 0, 0, u->clientwidth, 3 * ch), 0)
+      << "pixels not yellow in the band Up=-3 uncovered";
   plot::reset_fontslots();
 }
 
