@@ -347,7 +347,12 @@ void Backend::set_owner(win::HWND h, XWin& x) {
   const WinRec* found = win::detail::find(h);
   if (found == nullptr) return;
   const WinRec& w = *found;
-  const bool alone = (w.style & win::WS_MINIMIZEBOX) != 0 && w.owner != nullptr;
+  // A window owned by an owned one (a script's window that the script gave
+  // another of its windows as owner) is a transient of that window, kept
+  // above it.
+  const WinRec* ownerrec = w.owner != nullptr ? win::detail::find(w.owner) : nullptr;
+  const bool alone =
+      (w.style & win::WS_MINIMIZEBOX) != 0 && ownerrec != nullptr && ownerrec->owner == nullptr;
   if (w.owner == x.owner && alone == x.grouped) return;
   const Window owner = xid_of(w.owner);
   // (An owner without its X window yet: tried again at the next sync.)
