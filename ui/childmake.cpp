@@ -119,7 +119,11 @@ bool create(Statement& s) {
   if (exec::mainwindow() != nullptr) toolkit::SET_FOREGROUND(exec::mainwindow(), &ups);
   const float xf = static_cast<float>(s.x) / std::max(1, metric(exec::metric::screenwidth));
   const float yf = static_cast<float>(s.y) / std::max(1, metric(exec::metric::screenheight));
-  const win::DWORD style = static_cast<win::DWORD>(s.style);
+  // The style's maximised and minimised bits reach the window as its show
+  // command (bind()), which shows it so; the window is made in its normal
+  // state, the size asked for its own.
+  const win::DWORD style =
+      static_cast<win::DWORD>(s.style) & ~static_cast<win::DWORD>(stylemaximised | styleminimised);
   const win::HINSTANCE module = toolkit::GET_MODULE_HANDLE();
   const win::HICON icon = toolkit::LOAD_ICON(&module, "QelIcon", 7, nullptr, &ups);
   const win::HBRUSH brush = plot::BACKBRUSH(s.back);
