@@ -445,10 +445,12 @@ void Backend::sync(win::HWND h, XWin& x) {
 
   const bool visible = (w->style & win::WS_VISIBLE) != 0;
   const bool minimized = (w->style & win::WS_MINIMIZE) != 0;
-  const bool maximized = (w->style & win::WS_MAXIMIZE) != 0;
-  // The maximised state first: the window manager keeps a maximised
-  // window at its size, so the state goes before a move to the size
-  // the window had.
+  // The window manager's maximised state, for an owned window (a script's
+  // window); the main window sizes itself to the screen, as its setup
+  // keeps it. The state goes first when it ends: the window manager keeps
+  // a maximised window at its size, so before a move to the size the
+  // window had.
+  const bool maximized = (w->style & win::WS_MAXIMIZE) != 0 && w->owner != nullptr;
   if (x.managed && has_wm_ && !maximized) set_maximised(x, false);
 
   const win::RECT shown = shown_part(*w, x.managed);
