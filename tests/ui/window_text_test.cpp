@@ -78,8 +78,7 @@ TEST_F(ChildScript, AlignPlacesTheTextInTheWindowsTextArea) {
   EXPECT_EQ(inkmap(*l, false), "#.......");
   EXPECT_EQ(inkmap(*r, true), ".......#");
   EXPECT_EQ(inkmap(*r, false), "........") << "nothing at the top";
-  // Centred in the text area, which leaves the vertical scroll bar's room
-  // at the right.
+  // Centred in the text area (a child window has no scroll bar).
   const std::string centre = inkmap(*c, false);
   EXPECT_EQ(centre.substr(0, 3), "...") << centre;
   EXPECT_EQ(centre[3], '#') << centre;
