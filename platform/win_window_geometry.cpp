@@ -219,13 +219,23 @@ BOOL ShowWindow(HWND wnd, int cmd) {
     case SW_HIDE:
       hide(wnd, true);
       return was_visible;
+    // A hidden window shown minimised or maximised takes that state
+    // first: the window system shows it so from the start.
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
+      if (!was_visible && top) {
+        minimize(wnd);
+        if (find(wnd) == nullptr) return was_visible;
+      }
       if (!show(wnd, true)) return was_visible;
       minimize(wnd);
       break;
     case SW_SHOWMAXIMIZED:
+      if (!was_visible && top) {
+        maximize(wnd);
+        if (find(wnd) == nullptr) return was_visible;
+      }
       if (!show(wnd, true)) return was_visible;
       maximize(wnd);
       activate_it = true;

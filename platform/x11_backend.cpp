@@ -150,6 +150,9 @@ Backend::Backend(Display* dpy)
   net_active_window_ = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
   net_wm_window_type_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE", False);
   net_wm_window_type_normal_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+  net_wm_state_ = XInternAtom(dpy_, "_NET_WM_STATE", False);
+  net_wm_state_max_vert_ = XInternAtom(dpy_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  net_wm_state_max_horz_ = XInternAtom(dpy_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
   input_idle_ = XInternAtom(dpy_, input_idle_name, False);
   input_ping_ = XInternAtom(dpy_, input_ping_name, False);
   // A window manager that follows the usual conventions names its check
@@ -236,7 +239,7 @@ void Backend::make_xwindow(win::HWND h, XWin& x) {
   if (cursor_shape_ >= 0) XDefineCursor(dpy_, x.xid, cursor_for(cursor_shape_));
   x.target = cairo_xlib_surface_create(dpy_, x.xid, DefaultVisual(dpy_, screen_), cx, cy);
   if (device_ == nullptr) device_ = cairo_device_reference(cairo_surface_get_device(x.target));
-  x.mapped = x.iconic = false;
+  x.mapped = x.iconic = x.maximised = x.starticonic = false;
   x.unmaps_expected = 0;
   std::fill(std::begin(x.idle), std::end(x.idle), -1);
 }
@@ -279,13 +282,52 @@ void Backend::set_size_hints(win::HWND h, XWin& x) {
   // The window manager keeps the shown part where we put it and draws its
   // frame around it.
   sh->win_gravity = StaticGravity;
-  if ((w->style & win::WS_THICKFRAME) == 0) {
+  // (A maximised window takes the size the window manager gives it.)
+  if ((w->style & win::WS_THICKFRAME) == 0 && (w->style & win::WS_MAXIMIZE) == 0) {
     sh->flags |= PMinSize | PMaxSize;
     sh->min_width = sh->max_width = sh->width;
     sh->min_height = sh->max_height = sh->height;
   }
   XSetWMNormalHints(dpy_, x.xid, sh);
   XFree(sh);
+}
+
+void Backend::set_maximised(XWin& x, bool maximised) {
+  if (x.maximised == maximised) return;
+  x.maximised = maximised;
+  const Atom both[2] = {net_wm_state_max_vert_, net_wm_state_max_horz_};
+  if (!x.mapped && !x.iconic) {
+    // Read by the window manager when it takes the window on.
+    if (maximised)
+      XChangeProperty(dpy_, x.xid, net_wm_state_, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(both), 2);
+    else
+      XDeleteProperty(dpy_, x.xid, net_wm_state_);
+    return;
+  }
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = x.xid;
+  ev.xclient.message_type = net_wm_state_;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = maximised ? 1 : 0;  // add or remove
+  ev.xclient.data.l[1] = static_cast<long>(both[0]);
+  ev.xclient.data.l[2] = static_cast<long>(both[1]);
+  ev.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
+void Backend::set_start_state(XWin& x, bool iconic) {
+  if (x.starticonic == iconic) return;
+  x.starticonic = iconic;
+  XWMHints hints{};
+  if (XWMHints* own = XGetWMHints(dpy_, x.xid)) {
+    hints = *own;
+    XFree(own);
+  }
+  hints.flags |= StateHint;
+  hints.initial_state = iconic ? IconicState : NormalState;
+  XSetWMHints(dpy_, x.xid, &hints);
 }
 
 void Backend::focus(win::HWND h, XWin& x) {
@@ -337,17 +379,26 @@ win::HWND Backend::successor(win::HWND h) {
 
 // An owned window stays above its owner. Dialogs and boxes are transients
 // of their owner. A window that is minimised by itself (it has a minimise
-// box: a script's window) is a transient of its owner's group (the hint
-// names the root window, the group is the owner's): kept above the owner
-// all the same, but minimised alone, where the window manager would
-// minimise a transient of the owner itself together with the owner. Its
-// type says it is a normal window, not a dialog, so that it keeps its
-// minimise box.
+// box, or it is minimised: a script's window) is a transient of its
+// owner's group (the hint names the root window, the group is the
+// owner's): kept above the owner all the same, but minimised alone, where
+// the window manager would minimise a transient of the owner itself
+// together with the owner. Its type says it is a normal window, not a
+// dialog, so that it keeps its minimise box.
 void Backend::set_owner(win::HWND h, XWin& x) {
   const WinRec* found = win::detail::find(h);
   if (found == nullptr) return;
   const WinRec& w = *found;
-  const bool alone = (w.style & win::WS_MINIMIZEBOX) != 0 && w.owner != nullptr;
+  // A window owned by an owned one (a script's window that the script gave
+  // another of its windows as owner) is a transient of that window, kept
+  // above it, and of its owner's group only while it is minimised.
+  const WinRec* ownerrec = w.owner != nullptr ? win::detail::find(w.owner) : nullptr;
+  const bool minimised = (w.style & win::WS_MINIMIZE) != 0;
+  const bool alone =
+      ownerrec != nullptr &&
+      (ownerrec->owner == nullptr
+           ? (w.style & win::WS_MINIMIZEBOX) != 0 || minimised || (x.grouped && w.owner == x.owner)
+           : minimised);
   if (w.owner == x.owner && alone == x.grouped) return;
   const Window owner = xid_of(w.owner);
   // (An owner without its X window yet: tried again at the next sync.)
@@ -392,6 +443,16 @@ void Backend::sync(win::HWND h, XWin& x) {
   set_title(x, w->text);
   set_owner(h, x);
 
+  const bool visible = (w->style & win::WS_VISIBLE) != 0;
+  const bool minimized = (w->style & win::WS_MINIMIZE) != 0;
+  // The window manager's maximised state, for an owned window (a script's
+  // window); the main window sizes itself to the screen, as its setup
+  // keeps it. The state goes first when it ends: the window manager keeps
+  // a maximised window at its size, so before a move to the size the
+  // window had.
+  const bool maximized = (w->style & win::WS_MAXIMIZE) != 0 && w->owner != nullptr;
+  if (x.managed && has_wm_ && !maximized) set_maximised(x, false);
+
   const win::RECT shown = shown_part(*w, x.managed);
   const win::POINT o = win::detail::window_origin_on_screen(*w);
   const win::RECT want{o.x + shown.left, o.y + shown.top, o.x + shown.right, o.y + shown.bottom};
@@ -408,12 +469,18 @@ void Backend::sync(win::HWND h, XWin& x) {
     set_size_hints(h, x);
   }
 
-  const bool visible = (w->style & win::WS_VISIBLE) != 0;
-  const bool minimized = (w->style & win::WS_MINIMIZE) != 0;
+  if (x.managed && has_wm_ && maximized) set_maximised(x, true);
   // (A window the window manager minimised waits for its minimise message,
   // whatever is drawn meanwhile.)
   if (minimized) x.minimising = false;
-  if (visible && !minimized && !x.mapped && !x.minimising) {
+  if (visible && minimized && !x.mapped && !x.iconic && x.managed && has_wm_) {
+    // Shown minimised before it was ever shown: the window manager takes
+    // it on as an icon.
+    set_start_state(x, true);
+    XMapWindow(dpy_, x.xid);
+    x.iconic = true;
+  } else if (visible && !minimized && !x.mapped && !x.minimising) {
+    set_start_state(x, false);
     XMapWindow(dpy_, x.xid);
     x.mapped = true;
     x.iconic = false;

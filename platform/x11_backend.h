@@ -33,6 +33,8 @@ struct XWin {
   win::HWND owner = nullptr;  // the owner its transient hint names, as last set
   bool grouped = false;       // a transient of its owner's group (minimised alone)
   bool iconic = false;
+  bool maximised = false;     // the window manager's maximised state, as we asked
+  bool starticonic = false;   // mapped as an icon: its start state hint says so
   bool minimising = false;  // minimised by the window manager, the message not yet taken
   win::RECT damage;             // pixels to copy (window coordinates), empty when none
   long idle[3] = {-1, -1, -1};  // the input-idle values last written on the window
@@ -94,6 +96,11 @@ class Backend final : public plat::Backend {
   void drop(XWin& x);
   void set_title(XWin& x, const std::string& text);
   void set_size_hints(win::HWND h, XWin& x);
+  // The window manager's maximised state of the window, as its window
+  // says: on the window before its first map, asked of the manager after.
+  void set_maximised(XWin& x, bool maximised);
+  // The state the window manager gives the window when it maps it.
+  void set_start_state(XWin& x, bool iconic);
   void focus(win::HWND h, XWin& x);
   // The keyboard focus, when it is on `from` (a window of ours about to
   // leave the screen), goes to `to` at once: the window manager's own move
@@ -119,6 +126,7 @@ class Backend final : public plat::Backend {
   bool has_wm_ = false;
   Atom wm_protocols_, wm_delete_, net_wm_name_, net_wm_icon_name_, utf8_string_, net_active_window_;
   Atom net_wm_window_type_, net_wm_window_type_normal_;
+  Atom net_wm_state_, net_wm_state_max_vert_, net_wm_state_max_horz_;
   Atom input_idle_, input_ping_;
   long input_taken_ = 0, last_ping_ = 0;
   std::map<win::HWND, XWin> wins_;

@@ -289,6 +289,9 @@ void windowpass(Call& c, Pass& p) {
     // "GRID": each character centred in its own character cell, over the
     // cells' background, whatever the font's own advance.
     const bool cells = p.options.find("GRID") != std::string_view::npos;
+    // The text stays inside the text area, the part of the window that
+    // scrolls: nothing is drawn into the margins.
+    const win::RECT clip{p.area.left, p.area.top, p.area.right, p.area.bottom};
     std::int32_t endx = p.at.x;
     for (std::int32_t k = 0; k < n; ++k) {
       const std::string_view l = lines[static_cast<std::size_t>(k)];
@@ -299,18 +302,21 @@ void windowpass(Call& c, Pass& p) {
       if (al.across == 'R') lx = std::max(p.area.left, p.area.right - s.cx);
       const std::int32_t ly = p.at.y + k * p.ch;
       if (cells) {
-        const win::RECT box{lx, ly, lx + s.cx, ly + p.ch};
-        win::ExtTextOutA(t.dc, lx, ly, win::ETO_OPAQUE, &box, "", 0, nullptr);
+        const win::RECT box{std::max(lx, clip.left), std::max(ly, clip.top),
+                            std::min(lx + s.cx, clip.right), std::min(ly + p.ch, clip.bottom)};
+        if (box.left < box.right && box.top < box.bottom)
+          win::ExtTextOutA(t.dc, lx, ly, win::ETO_OPAQUE, &box, "", 0, nullptr);
         win::SetBkMode(t.dc, win::TRANSPARENT);
         for (std::size_t i = 0; i < l.size(); ++i) {
           if (l[i] == ' ') continue;
           const std::int32_t x = lx + static_cast<std::int32_t>(i) * p.cw +
                                  (p.cw - extent(t.dc, l.substr(i, 1)).cx) / 2;
-          win::TextOutA(t.dc, x, ly, l.data() + i, 1);
+          win::ExtTextOutA(t.dc, x, ly, win::ETO_CLIPPED, &clip, l.data() + i, 1, nullptr);
         }
         win::SetBkMode(t.dc, win::OPAQUE);
       } else {
-        win::TextOutA(t.dc, lx, ly, l.data(), static_cast<int>(l.size()));
+        win::ExtTextOutA(t.dc, lx, ly, win::ETO_CLIPPED, &clip, l.data(),
+                         static_cast<win::UINT>(l.size()), nullptr);
       }
       endx = lx + s.cx;
     }

@@ -31,7 +31,10 @@ void SETUPS(std::int32_t mode) {
   win::RECT area{};
   area.left = r->printarea[leftmargin];
   area.top = r->printarea[topmargin];
-  area.right = width - r->printarea[rightmargin] - exec::sysmetrics(exec::metric::vscrollwidth);
+  // Only the main window has a vertical scroll bar; a script's child
+  // window has none, and its text area reaches its right margin.
+  const std::int32_t scrollbar = main ? exec::sysmetrics(exec::metric::vscrollwidth) : 0;
+  area.right = width - r->printarea[rightmargin] - scrollbar;
   area.bottom = main ? height - r->printarea[bottommargin]
                      : height - r->printarea[bottommargin] - r->frameheight + r->topoffset;
   area.right = std::max(area.right, area.left);

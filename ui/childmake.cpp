@@ -119,7 +119,11 @@ bool create(Statement& s) {
   if (exec::mainwindow() != nullptr) toolkit::SET_FOREGROUND(exec::mainwindow(), &ups);
   const float xf = static_cast<float>(s.x) / std::max(1, metric(exec::metric::screenwidth));
   const float yf = static_cast<float>(s.y) / std::max(1, metric(exec::metric::screenheight));
-  const win::DWORD style = static_cast<win::DWORD>(s.style);
+  // The style's maximised and minimised bits reach the window as its show
+  // command (bind()), which shows it so; the window is made in its normal
+  // state, the size asked for its own.
+  const win::DWORD style =
+      static_cast<win::DWORD>(s.style) & ~static_cast<win::DWORD>(stylemaximised | styleminimised);
   const win::HINSTANCE module = toolkit::GET_MODULE_HANDLE();
   const win::HICON icon = toolkit::LOAD_ICON(&module, "QelIcon", 7, nullptr, &ups);
   const win::HBRUSH brush = plot::BACKBRUSH(s.back);
@@ -209,7 +213,21 @@ void fonts(Statement& s) {
                      bo = slot(kw("BOld")), it = slot(kw("ITalic"));
   bool changed = false;
   const std::int32_t f = slot(kw("FONt"));
-  if (f != 0 && numbersof(f).count == 0) {
+  const Numbers fontnumber = numbersof(f);
+  if (f != 0 && !fontnumber.array && fontnumber.count == 1) {
+    // A slot number: the font options made into that slot, which is the
+    // window's from here on (its plain WRITEs use it). The slot's own
+    // attributes stand for the options not given.
+    r.fontslot = s.slotnow;
+    exec::wdwrec* const current = exec::wdwcur;
+    exec::wdwcur = &r;
+    const std::int32_t made = plot::SETFONTPTROULBOITST(s.slotnow, f, pt, rot, ul, bo, it, 0);
+    exec::wdwcur = exec::listed(current) ? current : exec::wdwhead;
+    if (made > 0) {
+      r.fontslot = made;
+      changed = true;
+    }
+  } else if (f != 0 && fontnumber.count == 0) {
     const std::int32_t made = plot::SETFONTPTROULBOITST(s.slotnow, f, pt, rot, ul, bo, it, 0);
     if (made > 0) {
       r.fontslot = made;

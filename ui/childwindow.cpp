@@ -341,9 +341,17 @@ void statement(Statement& s) {
       if (&r == exec::wdwhead) return finish(s);
       if (!t.empty()) r.title.set(t);
     }
+    // The colours given; a colour not given stays the window's own (the
+    // defaults are a new window's), so that a shift or a move keeps them.
     if (ischild(&r)) {
-      r.tablescale = static_cast<float>(s.back);
-      r.textcolour = static_cast<std::int32_t>(s.fore);
+      if (valued(kw("BaCkcolor")))
+        r.tablescale = static_cast<float>(s.back);
+      else
+        s.back = r.tablescale;
+      if (valued(kw("ForeColor")))
+        r.textcolour = static_cast<std::int32_t>(s.fore);
+      else
+        s.fore = static_cast<win::COLORREF>(r.textcolour);
     }
   } else {
     std::int32_t status = 0;

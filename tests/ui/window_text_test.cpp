@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "child_fixture.h"
 #include "platform/win_gdi.h"
+#include "exec/windowwords.h"
 #include "plot/fontslots.h"
+#include "ui/childwords.h"
 
 namespace {
 
@@ -32,6 +35,31 @@ std::string inkmap(const exec::wdwrec& w, bool lastline) {
   return map;
 }
 
+// The ink of a window's bitmap: the rows that hold any and the count of
+// its pixels (anything other than the background at the window's middle
+// left).
+struct Ink {
+  int top = -1, bottom = -1;
+  long pixels = 0;
+  int height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+Ink inkof(const exec::wdwrec& w) {
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ old = win::SelectObject(dc, w.bitmap);
+  const win::COLORREF back = win::GetPixel(dc, 0, w.clientheight - 1);
+  Ink ink;
+  for (int y = 0; y < w.clientheight; ++y)
+    for (int x = 0; x < w.clientwidth; ++x) {
+      if (win::GetPixel(dc, x, y) == back) continue;
+      ++ink.pixels;
+      if (ink.top < 0) ink.top = y;
+      ink.bottom = y;
+    }
+  win::SelectObject(dc, old);
+  win::DeleteDC(dc);
+  return ink;
+}
+
 TEST_F(ChildScript, AlignPlacesTheTextInTheWindowsTextArea) {
   plot::reset_fontslots();  // an earlier run's fonts went with its drawing objects
   const std::string out = runopen(
@@ -50,12 +78,161 @@ TEST_F(ChildScript, AlignPlacesTheTextInTheWindowsTextArea) {
   EXPECT_EQ(inkmap(*l, false), "#.......");
   EXPECT_EQ(inkmap(*r, true), ".......#");
   EXPECT_EQ(inkmap(*r, false), "........") << "nothing at the top";
-  // Centred in the text area, which leaves the vertical scroll bar's room
-  // at the right.
+  // Centred in the text area (a child window has no scroll bar).
   const std::string centre = inkmap(*c, false);
   EXPECT_EQ(centre.substr(0, 3), "...") << centre;
   EXPECT_EQ(centre[3], '#') << centre;
   EXPECT_EQ(centre.substr(5), "...") << centre;
+}
+
+// FONt with a slot number and the font options makes them the window's
+// font: a plain WRITE afterwards writes in it, larger, and bold with BOld.
+TEST_F(ChildScript, TheFontOptionsOfWindowAreTheFontOfItsPlainWrites) {
+  plot::reset_fontslots();
+  const std::string out = runopen(
+      "WINDOW(WINdowhandle=P, Width=-400, Height=-200, FONt=1)\n"
+      "WRITE(WINdowhandle=P) 'XXXX'\n"
+      "WINDOW(WINdowhandle=N, Width=-400, Height=-200, FONt=1, PoinT=20)\n"
+      "WRITE(WINdowhandle=N) 'XXXX'\n"
+      "WINDOW(WINdowhandle=B, Width=-400, Height=-200, FONt=1, PoinT=20, BOld)\n"
+      "WRITE(WINdowhandle=B) 'XXXX'\n"
+      "END\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* p = windowof("P");
+  const exec::wdwrec* n = windowof("N");
+  const exec::wdwrec* b = windowof("B");
+  ASSERT_TRUE(p != nullptr && n != nullptr && b != nullptr) << out;
+  const Ink plain = inkof(*p), large = inkof(*n), bold = inkof(*b);
+  ASSERT_GT(plain.height(), 0) << "nothing written";
+  EXPECT_GE(large.height() * 10, plain.height() * 15)
+      << "PoinT=20 wrote " << large.height() << " rows high, the default " << plain.height();
+  EXPECT_NEAR(bold.height(), large.height(), 2);
+  EXPECT_GE(bold.pixels * 10, large.pixels * 12)
+      << "BOld wrote " << bold.pixels << " pixels of ink, regular " << large.pixels;
+  plot::reset_fontslots();
+}
+
+// One row of pixels of a window's bitmap.
+std::vector<win::COLORREF> pixelrow(const exec::wdwrec& w, int y) {
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ old = win::SelectObject(dc, w.bitmap);
+  std::vector<win::COLORREF> row;
+  for (int x = 0; x < w.clientwidth; ++x) row.push_back(win::GetPixel(dc, x, y));
+  win::SelectObject(dc, old);
+  win::DeleteDC(dc);
+  return row;
+}
+
+// The last 30 lines written into `scrolled`, as many as it shows whole
+// below the top of its text area, each compared with the same line in
+// `reference`, which holds all 30 without scrolling: the numbers of the
+// lines that differ, and how many were compared.
+std::string differentlines(const exec::wdwrec& scrolled, const exec::wdwrec& reference, int top,
+                           int& compared) {
+  const int ch = plot::fontslots(scrolled.fontslot).cellheight;
+  std::string differ;
+  compared = 0;
+  for (int k = 30; k >= 1; --k) {
+    const int ys = scrolled.texty - (31 - k) * ch, yr = reference.texty - (31 - k) * ch;
+    if (ys < top) break;
+    ++compared;
+    for (int dy = 0; dy < ch; ++dy)
+      if (pixelrow(scrolled, ys + dy) != pixelrow(reference, yr + dy)) {
+        differ += " " + std::to_string(k);
+        break;
+      }
+  }
+  return differ;
+}
+
+// A window that scrolls its text moves every pixel of its text area and
+// draws nothing outside it: after the scroll each line shows as it was
+// written, up to the window's right edge (a child window has no scroll
+// bar), and a right margin stays clear.
+TEST_F(ChildScript, AScrolledWindowShowsEachLineAsItWasWrittenAndKeepsItsMargins) {
+  plot::reset_fontslots();
+  const std::string lines =
+      "DO I = 1, 30\n"
+      "  WRITE(WINdowhandle=H) I, I * 1234567, I * 7654321, I * 3456789, I * 9876543\n"
+      "ENDDO\n";
+  const auto withhandle = [&lines](const std::string& h) {
+    std::string t = lines;
+    t.replace(t.find("=H)"), 3, "=" + h + ")");
+    return t;
+  };
+  const std::string margins = "RightSpace=10, LeftSpace=2, TopSpace=1, BottomSpace=1";
+  const std::string out =
+      runopen("WINDOW(WINdowhandle=E, Width=-300, Height=-150, BaCkcolor=11, FONt=4)\n" +
+              withhandle("E") +
+              "WINDOW(WINdowhandle=RE, Width=-300, Height=-600, BaCkcolor=11, FONt=4)\n" +
+              withhandle("RE") +
+              "WINDOW(WINdowhandle=M, Width=-300, Height=-150, BaCkcolor=11, FONt=4, " + margins +
+              ")\n" + withhandle("M") +
+              "WINDOW(WINdowhandle=RM, Width=-300, Height=-600, BaCkcolor=11, FONt=4, " + margins +
+              ")\n" + withhandle("RM") + "END\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* e = windowof("E");
+  const exec::wdwrec* re = windowof("RE");
+  const exec::wdwrec* m = windowof("M");
+  const exec::wdwrec* rm = windowof("RM");
+  ASSERT_TRUE(e != nullptr && re != nullptr && m != nullptr && rm != nullptr) << out;
+  int compared = 0;
+  EXPECT_EQ(differentlines(*e, *re, 0, compared), "") << "lines that do not show as written";
+  EXPECT_GE(compared, 6);
+  EXPECT_EQ(differentlines(*m, *rm, m->printarea[ui::margin::top], compared), "")
+      << "lines that do not show as written, with margins";
+  EXPECT_GE(compared, 5);
+  // The right margin: ten cells of the background, top to bottom.
+  const int margin = m->printarea[ui::margin::right];
+  EXPECT_EQ(margin, 10 * plot::fontslots(m->fontslot).cellwidth);
+  const std::vector<win::COLORREF> back = pixelrow(*m, 0);
+  bool clear = true;
+  for (int y = 0; y < m->clientheight && clear; ++y) {
+    const std::vector<win::COLORREF> row = pixelrow(*m, y);
+    for (int x = m->clientwidth - margin; x < m->clientwidth && clear; ++x)
+      clear = row[static_cast<std::size_t>(x)] == back[0];
+  }
+  EXPECT_TRUE(clear) << "ink in the right margin";
+  plot::reset_fontslots();
+}
+
+// Left and Up shift a window's picture and clear the band they uncover in
+// the window's background colour.
+TEST_F(ChildScript, LeftAndUpClearTheBandTheyUncoverInTheBackgroundColour) {
+  plot::reset_fontslots();
+  const std::string out = runopen(
+      "WINDOW(WINdowhandle=L, Width=-300, Height=-150, BaCkcolor=14, FONt=4)\n"
+      "WRITE(WINdowhandle=L) 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX'\n"
+      "WINDOW(WINdowhandle=U, Width=-300, Height=-150, BaCkcolor=14, FONt=4)\n"
+      "WRITE(WINdowhandle=U) 'XXXX'\n"
+      "WINDOW(WINdowhandle=L, Left=10)\n"
+      "WINDOW(WINdowhandle=U, Up=-3)\n"
+      "END\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* l = windowof("L");
+  const exec::wdwrec* u = windowof("U");
+  ASSERT_TRUE(l != nullptr && u != nullptr) << out;
+  const int cw = plot::fontslots(4).cellwidth, ch = plot::fontslots(4).cellheight;
+  const win::COLORREF yellow = exec::colour(14);
+  // The pixels other than yellow in the rectangle.
+  const auto others = [yellow](const exec::wdwrec& w, int left, int top, int right, int bottom) {
+    long n = 0;
+    for (int y = top; y < bottom; ++y) {
+      const std::vector<win::COLORREF> row = pixelrow(w, y);
+      for (int x = left; x < right; ++x) n += row[static_cast<std::size_t>(x)] != yellow ? 1 : 0;
+    }
+    return n;
+  };
+  // The text moved ten cells to the left; the ten at the right are clear.
+  const int right = cw * (l->clientwidth / cw);
+  EXPECT_GT(others(*l, 0, 0, right - 10 * cw, ch), 0) << "the text is gone";
+  EXPECT_EQ(others(*l, right - 10 * cw, 0, right, l->clientheight), 0)
+      << "pixels not yellow in the band Left=10 uncovered";
+  // The text moved three rows down; the three at the top are clear.
+  EXPECT_GT(others(*u, 0, 3 * ch, u->clientwidth, 4 * ch), 0) << "the text is not on row 4";
+  EXPECT_EQ(others(*u, 0, 0, u->clientwidth, 3 * ch), 0)
+      << "pixels not yellow in the band Up=-3 uncovered";
+  plot::reset_fontslots();
 }
 
 }  // namespace
