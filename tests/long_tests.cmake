@@ -23,7 +23,7 @@ set(ostrel_long_tests
   "FastPath.RandomArrayLoopsLeaveWhatTheGeneralPathLeaves" 20
   "FastPath.ComposedExpressionsOfTheFirstFailingSeeds" 20)
 foreach(k RANGE 0 3)
-  list(APPEND ostrel_long_tests "FastPath/EveryScript.LeavesWhatTheGeneralPathLeaves/${k}" 25)
+  list(APPEND ostrel_long_tests "FastPath/EveryScriptOnBothPaths.LeavesWhatTheGeneralPathLeaves/${k}" 25)
 endforeach()
 foreach(k RANGE 0 7)
   list(APPEND ostrel_long_tests

@@ -435,9 +435,9 @@ void expectoutcome(const std::string& text, std::string_view outcome) {
 // ctest runs them side by side and no one test's clock has to hold them all.
 constexpr int shards = 4;
 
-class EveryScript : public ::testing::TestWithParam<int> {};
+class EveryScriptOnBothPaths : public ::testing::TestWithParam<int> {};
 
-TEST_P(EveryScript, LeavesWhatTheGeneralPathLeaves) {
+TEST_P(EveryScriptOnBothPaths, LeavesWhatTheGeneralPathLeaves) {
   std::vector<fs::path> all;
   const auto every = scripts();
   for (std::size_t i = static_cast<std::size_t>(GetParam()); i < every.size(); i += shards)
@@ -470,7 +470,7 @@ TEST_P(EveryScript, LeavesWhatTheGeneralPathLeaves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FastPath, EveryScript, ::testing::Range(0, shards));
+INSTANTIATE_TEST_SUITE_P(FastPath, EveryScriptOnBothPaths, ::testing::Range(0, shards));
 
 TEST(FastPath, MutatedScriptsLeaveWhatTheGeneralPathLeaves) {
   const auto all = mutants::corpus(mutants::corpusdir());
