@@ -23,11 +23,7 @@ set(ostrel_long_tests
   "FastPath.RandomArrayLoopsLeaveWhatTheGeneralPathLeaves" 20
   "FastPath.ComposedExpressionsOfTheFirstFailingSeeds" 20)
 foreach(k RANGE 0 3)
-<<<<<<< HEAD
   list(APPEND ostrel_long_tests "FastPath/EveryScriptOnBothPaths.LeavesWhatTheGeneralPathLeaves/${k}" 25)
-=======
-  list(APPEND ostrel_long_tests "FastPath/EveryScriptBothWays.LeavesWhatTheGeneralPathLeaves/${k}" 25)
->>>>>>> 1cc032bd (The fast path's shards are a test suite of their own name)
 endforeach()
 foreach(k RANGE 0 7)
   list(APPEND ostrel_long_tests

@@ -435,15 +435,9 @@ void expectoutcome(const std::string& text, std::string_view outcome) {
 // ctest runs them side by side and no one test's clock has to hold them all.
 constexpr int shards = 4;
 
-<<<<<<< HEAD
 class EveryScriptOnBothPaths : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryScriptOnBothPaths, LeavesWhatTheGeneralPathLeaves) {
-=======
-class EveryScriptBothWays : public ::testing::TestWithParam<int> {};
-
-TEST_P(EveryScriptBothWays, LeavesWhatTheGeneralPathLeaves) {
->>>>>>> 1cc032bd (The fast path's shards are a test suite of their own name)
   std::vector<fs::path> all;
   const auto every = scripts();
   for (std::size_t i = static_cast<std::size_t>(GetParam()); i < every.size(); i += shards)
@@ -476,11 +470,7 @@ TEST_P(EveryScriptBothWays, LeavesWhatTheGeneralPathLeaves) {
   }
 }
 
-<<<<<<< HEAD
 INSTANTIATE_TEST_SUITE_P(FastPath, EveryScriptOnBothPaths, ::testing::Range(0, shards));
-=======
-INSTANTIATE_TEST_SUITE_P(FastPath, EveryScriptBothWays, ::testing::Range(0, shards));
->>>>>>> 1cc032bd (The fast path's shards are a test suite of their own name)
 
 TEST(FastPath, MutatedScriptsLeaveWhatTheGeneralPathLeaves) {
   const auto all = mutants::corpus(mutants::corpusdir());
