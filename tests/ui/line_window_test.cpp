@@ -214,6 +214,55 @@ TEST_F(LineWindow, AClickOnThePlotDuringTheRunIsReadInAxisUnitsAndRunsTheMouseRo
   EXPECT_EQ(number("MA"), 1.0);
 }
 
+// Two axes of one AXIS statement, each with mouse options of its own: a
+// click in the first, and once its routine has run, one in the second.
+int twophase = 0;
+void clicktwoaxes() {
+  const win::HWND h = plot::axisstate.mousewindow(2);
+  bool now = false;
+  std::int32_t k = 0;
+  const double runs = core::FINDSN("N", k, 0x400) ? core::z(k) : 0.0;
+  if (h != nullptr && twophase == 0) {
+    clickat = axispixel::pixel(1, 7.5, 20);
+    now = true;
+    twophase = 1;
+  } else if (h != nullptr && twophase == 1 && runs >= 1.0) {
+    clickat = axispixel::pixel(2, 2.5, 10);
+    now = true;
+    twophase = 2;
+  }
+  clickandstep(h, now);
+}
+
+TEST_F(LineWindow, EveryAxisOfOneStatementGivenMouseOptionsReportsItsClicks) {
+  const std::string axis =
+      "AXIS(WINdowhandle=H, Axis=1, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
+      "MouSeX=MX, MouSeY=MY, MouSeAxis=MA, MouSeCall='HIT', "
+      "Axis=2, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
+      "MouSeX=MX2, MouSeY=MY2, MouSeAxis=MA2, MouSeCall='HIT2')\n";
+  ASSERT_NE(runopen(std::string(window) + axis + "END\n").find("stop=-1"), std::string::npos);
+  plot::axisstate.mousewindow(1) = plot::axisstate.mousewindow(2) = nullptr;
+  twophase = 0;
+  inputstep = exec::PANLIOSTEP;
+  exec::PANLIOSTEP = clicktwoaxes;
+  exec::fast::enabled = false;
+  const std::string out = runopen(
+      "GOTO 10\nSUBROUTINE HIT\nN = N + 1\nA1 = MA\nX1 = MX\nEND\n"
+      "SUBROUTINE HIT2\nN = N + 1\nA2 = MA2\nY2 = MY2\nEND\n"
+      "10 N = 0\nA1 = 0\nX1 = 0\nA2 = 0\nY2 = 0\n" +
+      std::string(window) + axis +
+      "K = 0\n20 K = K + 1\nIF ((N < 2) * (K < 200000)) GOTO 20\nEND\n");
+  exec::fast::enabled = true;
+  exec::PANLIOSTEP = inputstep;
+  ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
+  EXPECT_EQ(twophase, 2) << "the second click never came: " << out;
+  EXPECT_EQ(number("A1"), 1.0) << out;
+  EXPECT_NEAR(number("X1"), 7.5, 0.05) << out;
+  EXPECT_EQ(number("A2"), 2.0) << out;
+  EXPECT_NEAR(number("Y2"), 10.0, 0.2) << out;
+  EXPECT_EQ(plot::axisstate.mousewindow(1), plot::axisstate.mousewindow(2));
+}
+
 // Three clicks on the plot one after the other, each a press and a
 // release, the first time the input step finds the axis bound to the
 // mouse: all of them before the routine has run even once.
