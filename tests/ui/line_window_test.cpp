@@ -263,6 +263,26 @@ TEST_F(LineWindow, EveryAxisOfOneStatementGivenMouseOptionsReportsItsClicks) {
   EXPECT_EQ(plot::axisstate.mousewindow(1), plot::axisstate.mousewindow(2));
 }
 
+// A plot printed from the script leaves the screen's graphics font as it
+// was: the next plot on the screen is drawn with the screen's cells, not
+// with the printer's, and the end of the job gives slot 5 the screen's
+// font again even when no statement sets it.
+TEST_F(LineWindow, AfterAPrintedPlotTheScreenPlotsKeepTheScreensFont) {
+  const std::string axis = "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40)\n";
+  ASSERT_NE(runopen(std::string(window) + axis + "END\n").find("stop=-1"), std::string::npos);
+  const plot::FontSlot before = plot::fontslots(5);
+  ASSERT_GT(before.cellheight, 0);
+  const std::string printed =
+      "AXIS(WINdowhandle=H, PRint=3, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40)\n"
+      "LINE(X=5, Y=20)\nWINDOW(WINdowhandle=H, PRint=8)\n";
+  ASSERT_NE(runopen(std::string(window) + printed + "END\n").find("stop=-1"), std::string::npos);
+  EXPECT_EQ(plot::fontslots(5).cellheight, before.cellheight) << "after the job";
+  EXPECT_EQ(plot::fontslots(5).cellwidth, before.cellwidth) << "after the job";
+  ASSERT_NE(runopen(std::string(window) + axis + "END\n").find("stop=-1"), std::string::npos);
+  EXPECT_EQ(plot::fontslots(5).cellheight, before.cellheight) << "on the screen's next plot";
+  EXPECT_EQ(plot::graphicstextheight, before.cellheight);
+}
+
 // Three clicks on the plot one after the other, each a press and a
 // release, the first time the input step finds the axis bound to the
 // mouse: all of them before the routine has run even once.
