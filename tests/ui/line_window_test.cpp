@@ -361,32 +361,55 @@ void clickaftergrowth() {
 // not the cells the arrays left (another array's, once the store grows
 // again).
 TEST_F(LineWindow, MouseVariablesBoundToElementsFollowTheirArraysWhenTheStoreGrows) {
-  const std::string declare = "DIMENSION SEEN(8), AT(8), MB(2), MX(2), MY(2), SENT(3), W(1)\n";
-  const std::string axis =
+  struct Case {
+    const char* what;
+    std::string declare, button, firstrun;
+  };
+  const std::string off = "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40)\n";
+  const std::string on =
       "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
-      "MouSeX=MX(2), MouSeY=MY(2), MouSeButton=MB(2), MouSeCall='CLICKED')\n";
-  ASSERT_NE(runopen(declare + window + axis + "END\n").find("stop=-1"), std::string::npos);
-  plot::axisstate.mousewindow(1) = nullptr;
-  clickphase = 0;
-  inputstep = exec::PANLIOSTEP;
-  exec::PANLIOSTEP = clickaftergrowth;
-  // (The waiting loop runs on the general path, whose loop test runs this
-  // input step after every statement: the second click comes while the
-  // loop waits for it, not after the loop has run to its end.)
-  exec::fast::enabled = false;
-  const std::string out = runopen(
-      declare +
-      "GOTO 10\nSUBROUTINE CLICKED\nN = N + 1\nSEEN(N) = MB(2)\nAT(N) = INT(MX(2) + 0.5)\n"
-      "IF (N == 1) ALLOCATE(W, 300000)\nEND\n10 N = 0\nSEEN = 0\nAT = 0\nSENT = 7\n" +
-      window + axis + "K = 0\n20 K = K + 1\nIF ((N < 4) * (K < 200000)) GOTO 20\nALLOCATE(W, 1)\nEND\n");
-  exec::fast::enabled = true;
-  exec::PANLIOSTEP = inputstep;
-  ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
-  EXPECT_EQ(clickphase, 2) << "the second click never came";
-  // Press 1 and release 4 of each click, at x = 2 and 8.
-  EXPECT_NE(out.find("SEEN=(1,4,1,4,0,0,0,0)"), std::string::npos) << out;
-  EXPECT_NE(out.find("AT=(2,2,8,8,0,0,0,0)"), std::string::npos) << out;
-  EXPECT_NE(out.find("SENT=(7,7,7)"), std::string::npos) << out;
+      "MouSeX=MX(2), MouSeY=MY(2), MouSeCall='CLICKED')\n";
+  // (The store keeps its room from one run to the next: each case asks
+  // for more than the one before.)
+  const std::vector<Case> cases{
+      {"the store grows", "DIMENSION SEEN(8), AT(8), MB(2), MX(2), MY(2), SENT(3), W(1)\n", "MB(2)",
+       "IF (N == 1) ALLOCATE(W, 300000)\n"},
+      // Reporting off while the store grows (the button word negated), then
+      // on again without MouSeButton: the word comes back to its element.
+      {"reporting off while it grows", "DIMENSION SEEN(8), AT(8), MB(2), MX(2), MY(2), SENT(3), W(1)\n",
+       "MB(2)", "IF (N == 1) THEN\n" + off + "ALLOCATE(W, 700000)\n" + on + "ENDIF\n"},
+      // The button the lowest cell of the block when it grows: the
+      // waiting release's cell follows it.
+      {"the button the lowest cell", "DIMENSION SEEN(8), AT(8), MX(2), MY(2), SENT(3), W(1), MB(1)\n",
+       "MB(1)", "IF (N == 1) ALLOCATE(W, 1500000)\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string axis =
+        "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
+        "MouSeX=MX(2), MouSeY=MY(2), MouSeButton=" + c.button + ", MouSeCall='CLICKED')\n";
+    ASSERT_NE(runopen(c.declare + window + axis + "END\n").find("stop=-1"), std::string::npos);
+    plot::axisstate.mousewindow(1) = nullptr;
+    clickphase = 0;
+    inputstep = exec::PANLIOSTEP;
+    exec::PANLIOSTEP = clickaftergrowth;
+    // (The waiting loop runs on the general path, whose loop test runs this
+    // input step after every statement: the second click comes while the
+    // loop waits for it, not after the loop has run to its end.)
+    exec::fast::enabled = false;
+    const std::string out = runopen(
+        c.declare + "GOTO 10\nSUBROUTINE CLICKED\nN = N + 1\nSEEN(N) = " + c.button +
+        "\nAT(N) = INT(MX(2) + 0.5)\n" + c.firstrun +
+        "END\n10 N = 0\nSEEN = 0\nAT = 0\nSENT = 7\n" + window + axis +
+        "K = 0\n20 K = K + 1\nIF ((N < 4) * (K < 200000)) GOTO 20\nALLOCATE(W, 1)\nEND\n");
+    exec::fast::enabled = true;
+    exec::PANLIOSTEP = inputstep;
+    ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
+    EXPECT_EQ(clickphase, 2) << "the second click never came";
+    // Press 1 and release 4 of each click, at x = 2 and 8.
+    EXPECT_NE(out.find("SEEN=(1,4,1,4,0,0,0,0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("AT=(2,2,8,8,0,0,0,0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("SENT=(7,7,7)"), std::string::npos) << out;
+  }
 }
 
 }  // namespace
