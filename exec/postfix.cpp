@@ -66,9 +66,10 @@ evaldetail::Eval& takeeval() {
   e.endpasses = e.rangeflag = e.missing = e.restart = e.prefixeach = false;
   e.gateat = e.gatemain = e.gateif = e.gate = e.gatecond = e.gatecondbasedescr = 0;
   e.gatecondbase = 0;
+  e.spread.clear();
   return e;
 }
-static_assert(sizeof(evaldetail::Eval) == 232,
+static_assert(sizeof(evaldetail::Eval) == 264,
               "a field added to the work record needs its start value in takeeval");
 struct EvalSlot {
   evaldetail::Eval& e = takeeval();
@@ -517,6 +518,52 @@ std::int32_t wholearray(Eval& e, std::int32_t i) {
   return a;
 }
 
+// LINE's X and Y written as expressions over whole arrays receive the
+// whole result, as the right side of an assignment takes it: each pass
+// adds the element it made, and the call is made once, at the last pass,
+// with an array of those elements in place of the pass's value. An option
+// that names an array, or a value that is no temporary of the pass, goes
+// as it stands. Returns false for a pass that only gathered.
+constexpr std::int32_t linex = core::optkwnr(core::OptStmt::LINE, "X");
+constexpr std::int32_t liney = core::optkwnr(core::OptStmt::LINE, "Y");
+
+bool passtemporary(const Eval& e, std::int32_t a) {
+  return a >= e.iresultpass && core::hasrecord(a) && core::z.valid(a) &&
+         core::name(a).type == numtemptype;
+}
+
+enum class Spread { none, gathered, ready, failed };
+
+Spread spreadpass(Eval& e, std::vector<std::int32_t>& args) {
+  const std::int32_t passes = xeqexpr.nelemall;
+  if (e.pass <= 1) {
+    e.spread.clear();
+    if (passes < 2) return Spread::none;
+    for (std::size_t j = 0; j + 1 < args.size(); j += 2)
+      if ((args[j] == linex || args[j] == liney) && passtemporary(e, args[j + 1]))
+        e.spread.push_back({j + 1, {}});
+  }
+  if (e.spread.empty()) return Spread::none;
+  for (auto& [at, values] : e.spread)
+    values.push_back(at < args.size() && core::z.valid(args[at]) ? core::z(args[at]) : 0.0);
+  if (e.pass < passes) return Spread::gathered;
+  // The last pass: each gathered option becomes a temporary array, its
+  // header (rows, columns) in its first cell and the elements after it.
+  for (auto& [at, values] : e.spread) {
+    const auto n = static_cast<std::int32_t>(values.size());
+    const std::int32_t head = core::iresult + 1;
+    if (!resultroom(head + n)) return Spread::failed;
+    for (std::int32_t i = 0; i <= n; ++i) newtemprecord(head + i);
+    core::name(head).type = 0x18;
+    core::name(head).adr = head + 1;
+    core::TRANSFER2I4TOR8(n, 1, core::z(head));
+    std::copy(values.begin(), values.end(), &core::z(head + 1));
+    core::iresult = head + n;
+    args[at] = head;
+  }
+  return Spread::ready;
+}
+
 // An option statement used as a function.
 std::int32_t optionstatement(Eval& e, std::int32_t p) {
   const std::uint32_t w = word(e, p);
@@ -574,7 +621,16 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
   core::c1tmptop = tmporig[0] - 1;
   forgetbackcopy();
   e.optstmt = s;
-  if (core::xcwcode(w) == xlinestmt && linelive && linelive() && CALLBACKLINE) {
+  const bool online = core::xcwcode(w) == xlinestmt && linelive && linelive();
+  const Spread spread =
+      core::xcwcode(w) == xlinestmt && !online ? spreadpass(e, args) : Spread::none;
+  if (spread == Spread::failed) return 2002;
+  if (spread == Spread::gathered) {
+    // (Nothing is called before the last pass: the statement's words end here.)
+    e.endstmt = true;
+    return 0;
+  }
+  if (online && CALLBACKLINE) {
     CALLBACKLINE();
   } else {
     if (!resultroom(core::iresult + 1)) return 2002;
@@ -587,6 +643,10 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
     BUISOPTNEW(static_cast<std::int16_t>(header), kind, args,
                static_cast<std::int32_t>(args.size()));
     if (core::xeqstop != core::stops::dll) core::xeqstackptr = stacktop;
+    // (The arrays made for the call are plain temporaries again.)
+    for (const auto& [at, values] : e.spread)
+      if (core::name.valid(args[at])) newtemprecord(args[at]);
+    e.spread.clear();
   }
   if (core::xeqstop != 0) {
     if (xeqexpr.iseg > 0 && xeqexpr.segidx[sz(xeqexpr.iseg)] >= 2) {
@@ -1219,6 +1279,7 @@ std::int32_t XEQ3(std::span<std::int16_t> words, std::int32_t& nwords,
     }
     if (e.endpasses) break;
     const std::int32_t r = e.pass;
+    if (!e.spread.empty() && r < xeqexpr.nelemall) continue;
     if (r >= xeqexpr.nelem) break;
     if (xeqexpr.nelemall < 2 || (xeqexpr.usedcells & 0x3F) != 0 || r < xeqexpr.nelemall) continue;
     // The source ran out first: what was written repeats up to the target's count.

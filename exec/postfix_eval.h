@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct Eval {
   bool missing = false;     // the current segment element is missing
   bool restart = false;     // evaluate the statement again from its first pass
   bool prefixeach = false;  // every pass computes the prefix blocks again
+  // LINE's X and Y values that run over whole arrays: the argument's place
+  // in the call's list and the element each pass made (postfix.cpp).
+  std::vector<std::pair<std::size_t, std::vector<double>>> spread;
   // A logical IF's gate (the word between its condition's blocks and its
   // statement's): where it stands, where the main words begin and where
   // the IF stands; the condition deciding (1), found true (2), or neither

@@ -4,6 +4,7 @@
 #include "plot/axisstatement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -63,6 +64,14 @@ struct Run {
   std::int32_t reserve = rightreserve;
   std::int32_t decades[2] = {0, 0};  // log decades of the group: 0 linear, -1 automatic
   exec::wdwrec* entry = nullptr;
+  // Mouse reporting of each axis of the statement as the last of its own
+  // MouSeCall, MouSeX and MouSeY says: -1 none given (since its Axis).
+  std::array<std::int32_t, naxes + 1> mouse = filledmouse();
+  static std::array<std::int32_t, naxes + 1> filledmouse() {
+    std::array<std::int32_t, naxes + 1> a{};
+    a.fill(-1);
+    return a;
+  }
 };
 Run run;
 
@@ -260,6 +269,7 @@ void axisoption(const Option& o) {
   axisstate.timepicture(xentry(k)) = 0;
   run.decades[0] = run.decades[1] = 0;
   axisstate.mouse(k) = MouseBindings{};
+  run.mouse[static_cast<std::size_t>(k)] = -1;
   run.pending = !run.rangesonly;
   if (valued(o) || k == 1) {
     Scale& x = axisstate.scale(xentry(k));
@@ -339,10 +349,12 @@ void secondpass(const std::vector<Option>& opts, std::int32_t& mouse, bool& cros
       const bool text = textof(o, first, last);
       axisstate.mouse(k).call = static_cast<std::int16_t>(text ? o.v : 0);
       mouse = text && static_cast<unsigned char>(core::c1namen(first)) > ' ' ? 1 : 0;
+      run.mouse[static_cast<std::size_t>(k)] = mouse;
     } else if (o.kw == kw("MouSeX") || o.kw == kw("MouSeY")) {
       const std::int32_t v = std::max(o.v, 0);
       (o.kw == kw("MouSeX") ? axisstate.mouse(k).x : axisstate.mouse(k).y) = v;
       mouse = 1;
+      run.mouse[static_cast<std::size_t>(k)] = 1;
     } else if (o.kw == kw("MouSeAxis")) {
       axisstate.mouse(k).axis = std::max(o.v, 0);
     } else if (o.kw == kw("MouSeButton")) {
@@ -435,15 +447,20 @@ void AXIS(const exec::OptCall&) {
   if (core::xeqstop != 0) return;
   if (!run.rangesonly && run.pending) PLOTAXESNOW();
   exec::wdwrec* r = exec::wdwcur;
+  // Each axis given mouse options reports as its own last one says; the
+  // current axis without any does not. The window reports while one of
+  // the statement's axes does.
   const std::int32_t k = run.axis;
-  if (mouse == 1) {
-    axisstate.mousewindow(k) = axisstate.window(k);
-    if (r != nullptr) r->mousemode = std::abs(r->mousemode);
-  } else {
-    axisstate.mousewindow(k) = nullptr;
-    if (r != nullptr) r->mousemode = -std::abs(r->mousemode);
+  if (run.mouse[static_cast<std::size_t>(k)] == -1) run.mouse[static_cast<std::size_t>(k)] = 0;
+  bool reporting = false;
+  for (std::int32_t i = 1; i <= naxes; ++i) {
+    const std::int32_t m = run.mouse[static_cast<std::size_t>(i)];
+    if (m == -1) continue;
+    axisstate.mousewindow(i) = m == 1 ? axisstate.window(i) : nullptr;
+    reporting = reporting || m == 1;
   }
-  cursor(r, mouse == 1 && cross);
+  if (r != nullptr) r->mousemode = reporting ? std::abs(r->mousemode) : -std::abs(r->mousemode);
+  cursor(r, reporting && cross);
   if (!run.rangesonly) {
     screenend();
     plotdev = device;

@@ -191,7 +191,7 @@ std::int32_t SETFONTPTROULBOITST(std::int32_t slot, std::int32_t font, std::int3
     ital = it != 0 ? 1 : 0;
     under = un != 0 ? 1 : 0;
     f.colour = colour;
-    exec::txtcolors[1] = colour;
+    exec::txtcolors[0] = colour;  // the pair is (text, background)
     toolkit::DELETE_OBJECT(chosen, &ups);
     if (mode == 1 || mode == 2) {
       if (cell(points) > 0) core::SETZTOR8(points, p);

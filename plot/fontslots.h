@@ -66,9 +66,14 @@ void reset_fontslots();
 // made on the printer page with the slot's rotation and measured there;
 // the others by the IDE's font-slot service (plot/upcalls.h), upright:
 // the plot layer turns texts through slot 9, slot 5's face at 90 degrees,
-// made anew with slot 5. A new editor font (slot 2) sets the main window's
+// made anew with slot 5; slot 5 made on the page is made anew for the
+// screen by the next SETFONT of it without a job drawing. A new editor font (slot 2) sets the main window's
 // rows and columns, clears it and asks for a full redraw.
 void SETFONT(std::int32_t slot, std::string_view face, std::int32_t points, float rotation,
              std::int32_t underline, std::int32_t weight, std::int32_t italic);
+
+// After a print job: slot 5, when its font was made on the printer's page,
+// is made anew for the screen, with the same attributes.
+void screengraphicsfont();
 
 }  // namespace plot

@@ -2,6 +2,7 @@
 #include "plot/printdlg.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "exec/settingrefs.h"
@@ -36,6 +37,17 @@ bool hidden(const exec::wdwrec& w, const toolkit::dialog_t& d, const exec::ctlre
     if (const win::HWND h = win::GetDlgItem(w.window, d.id)) return win::IsWindowVisible(h) == 0;
   }
   return (d.window_style & visible) == 0 && d.window_style != 0;
+}
+
+// A number of characters as the option text writes it: up to three
+// decimals, without trailing zeros.
+std::string decimal(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.3f", v);
+  std::string s = buffer;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
 }
 
 // What a control prints: its text, its value or nothing.
@@ -74,8 +86,14 @@ void controls(exec::wdwrec& w, std::span<toolkit::dialog_t> items, const std::st
     if ((d.style_options & toolkit::kOptionRight) != 0) key[0] = 'R';
     std::string o = options;
     if (wys) {
-      o += ",L=" + std::to_string(d.x / 4 + 1) + ",T=" + std::to_string(d.y / 8 + 1) +
-           ",H=" + std::to_string(d.height / 8) + ",W=" + std::to_string(d.width / 4 - 1);
+      // Dialog units as characters, with their fractions: rows stand as far
+      // apart on paper as on the screen. A cell is at least as wide as its
+      // text, so that no character of a full cell is cut off; sizes below
+      // one character would read as fractions of the page.
+      const double width = std::max({d.width / 4.0 - 1.0, static_cast<double>(text.size()), 1.0});
+      const double height = std::max(d.height / 8.0, 1.0);
+      o += ",L=" + decimal(d.x / 4.0 + 1.0) + ",T=" + decimal(d.y / 8.0 + 1.0) +
+           ",H=" + decimal(height) + ",W=" + decimal(width);
     }
     std::int32_t status = 0;
     exec::wdwcur = &w;

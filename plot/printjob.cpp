@@ -322,6 +322,8 @@ void endprinter() {
   note(ups);
   p = toolkit::draw_target_t{};
   printjob.page = 0;
+  // (The screen's plots go on in the screen's graphics font.)
+  screengraphicsfont();
 }
 
 void endopenjob() {

@@ -35,6 +35,10 @@ toolkit::draw_target_t* printerpage() {
   return printing(p) && drawing(p) ? &p : nullptr;
 }
 
+// Slot 5's font was made on the printer's page (a print job drew): the
+// screen takes it anew even with the same attributes.
+bool graphicsonpage = false;
+
 void dropfont(win::HFONT& font) {
   if (font == nullptr) return;
   int ups = 0;
@@ -119,7 +123,15 @@ plat::Store1<FontSlot> initialfontslots() {
   return slots;
 }
 
+void screengraphicsfont() {
+  if (!graphicsonpage || printerpage() != nullptr) return;
+  const FontSlot& g = fontslots(graphicsslot);
+  const std::string face(g.face.view());
+  SETFONT(graphicsslot, face, g.points, g.angle, g.underline, g.weight, g.italic);
+}
+
 void reset_fontslots() {
+  graphicsonpage = false;
   fontslots = initialfontslots();
   ifontslot = 1;
   graphicstextheight = 16;
@@ -159,9 +171,10 @@ void SETFONT(std::int32_t slot, std::string_view face, std::int32_t points, floa
     f.italic = italic;
   }
   lastfontchange = c;
-  if (c == 0 && f.font != nullptr) return;
+  const bool onpage = slot == graphicsslot && printerpage() != nullptr;
+  if (c == 0 && f.font != nullptr && (slot != graphicsslot || onpage == graphicsonpage)) return;
   bool made = false;
-  if (slot == printerslot || (slot == graphicsslot && printerpage() != nullptr)) {
+  if (slot == printerslot || onpage) {
     made = makeprinterfont(f);
   } else {
     if (upcalls.CHOOSEFONTSLOT == nullptr) return upcallmissing();
@@ -170,6 +183,7 @@ void SETFONT(std::int32_t slot, std::string_view face, std::int32_t points, floa
     made = status == 0 && f.font != nullptr;
   }
   if (!made) return;
+  if (slot == graphicsslot) graphicsonpage = onpage;
   if (slot == editorslot) editorfontchanged(f);
   if (slot == graphicsslot) maketurnedfont(f);
 }

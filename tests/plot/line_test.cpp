@@ -14,6 +14,7 @@
 #include "core/symbols.h"
 #include "exec/builtins.h"
 #include "line_fixture.h"
+#include "support/test_support.h"
 #include "plot/curves.h"
 #include "plot/plotstate.h"
 
@@ -80,6 +81,37 @@ TEST_F(LineScript, OneXWithSeveralYGoesToConsecutiveCurvesAndColours) {
   EXPECT_EQ(plot::curvestate(2).symbol, 2);
   for (int i = 1; i < 3; ++i)
     EXPECT_GT(near(pixel(1, 4.5, 2.5 + 3 * i), 12, colour(i)), 4) << "curve " << i;
+}
+
+// The help's LINE example as it stands in the help data file: the second
+// curve's Y is an expression over whole arrays, which LINE receives whole,
+// a symbol at each of the 100 points, as an assignment would take it.
+TEST_F(LineScript, AnExpressionOverWholeArraysGivesEveryElementAPoint) {
+  const std::string hlp = testsupport::read_file(testsupport::source_dir() / "data" / "Ostrel.hlp");
+  const std::size_t from = hlp.find("   DIMENSION T(100), V(100)\r\n");
+  const std::size_t to = hlp.find("\r\n a curve, and as a second curve the half values", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string example = hlp.substr(from, to - from);
+  ASSERT_NE(example.find("Y=V * 0.5)"), std::string::npos) << example;
+  axis(1, 0, 10, -0.5, 1);
+  EXPECT_TRUE(ran(plot(example + "\r\nEND\r\n")));
+  // The half values where they stand well apart from the whole ones.
+  for (const int i : {3, 8, 15, 21}) {
+    const double t = i / 10.0, v = std::exp(-t) * std::sin(5 * t);
+    EXPECT_GT(near(pixel(1, t, v * 0.5), 2, colour(12)), 0) << "no symbol at point " << i;
+    EXPECT_EQ(near(pixel(1, t, v * 0.5 + 0.3), 2, colour(12)), 0) << "above point " << i;
+  }
+  screenshot("line_wholearray_expression");
+
+  // X computed as well; a single X takes each value to its own curve.
+  axis(1, 0, 10, 0, 10);
+  EXPECT_TRUE(ran(plot("DIMENSION A(3)\nA = $\nLINE(Line=4, Color=5, X=A + 5, Y=A * 2)\n"
+                       "LINE(Line=8, Symbol=1, SymbolDiameter=6, X=2, Y=A + 1)\nEND\n")));
+  EXPECT_GT(near(mid(pixel(1, 6, 2), pixel(1, 7, 4)), 1, colour(5)), 0);
+  EXPECT_GT(near(mid(pixel(1, 7, 4), pixel(1, 8, 6)), 1, colour(5)), 0);
+  for (int i = 1; i <= 3; ++i) EXPECT_GT(inked(pixel(1, 2, i + 1), 12), 4) << "curve " << 7 + i;
+  EXPECT_EQ(plot::curvestate(10).symbol, 3) << "the third value on the third curve";
 }
 
 TEST_F(LineScript, LimitsCurveNumberAndDashAndNeverPaintsTheBackgroundColour) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/stores.h"
+#include "exec/windowwords.h"
 #include "platform/win_commdlg.h"
 #include "plot/fonthelpers.h"
 #include "plot/fontslots.h"
@@ -130,6 +131,13 @@ TEST_F(FontTest, ABlankFaceVariableAsksAndReceivesTheChosenFace) {
   EXPECT_EQ(storetest::textof(face).substr(0, 11), "Courier New");
   EXPECT_EQ(core::z(weight), 700.0);
   EXPECT_EQ(plot::fontslots(4).face.trimmed(), "Courier New");
+  // The colour chosen is the text's; the background stays.
+  exec::txtcolors = {0x000000u, 0xFFFFFFu};
+  const std::int32_t blank = storetest::addcharvar("FACE2", "                    ");
+  plat::push_dialog_answer({true, {{"Font", "Courier New"}, {"Colour", "Blue"}}});
+  EXPECT_EQ(plot::SETFONTPTROULBOITST(4, blank, 0, 0, 0, weight, 0, 0), 4);
+  EXPECT_EQ(exec::txtcolors[0], 0xFF0000u);
+  EXPECT_EQ(exec::txtcolors[1], 0xFFFFFFu);
 }
 
 TEST_F(FontTest, AnItemTextNamesFaceSizeAndStyle) {

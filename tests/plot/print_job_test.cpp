@@ -428,6 +428,38 @@ TEST_F(PrintDialogTest, ATablePrintsOneScreenOfRowsAPageAndEndsWhenItCannotMoveO
   EXPECT_EQ(pages("Settings-2.pdf"), 1);
 }
 
+// Printed as seen: cells placed from their dialog units stand evenly
+// spaced, and a cell as full as its width keeps its last character.
+TEST_F(PrintDialogTest, AsSeenTheRowsStandEvenlyAndFullCellsKeepEveryCharacter) {
+  record->dialogitems = plat::Store1<toolkit::dialog_t>(5);
+  for (int k = 1; k <= 5; ++k) {
+    toolkit::dialog_t& d = record->dialogitems(k);
+    d.type = toolkit::DLG_EDITBOX;
+    d.id = 200 + k;
+    d.x = 8;
+    d.y = 10 * k;
+    d.width = 40;  // ten characters
+    d.height = 10;
+    d.text.set(("R" + std::to_string(k) + "34567890").c_str());
+  }
+  exec::dlgtext.set("WYS");
+  plot::PRINTDLG(std::span<toolkit::dialog_t>(record->dialogitems.data(), 5));
+  const std::string html = command("pdftotext -bbox '" + file("Settings.pdf") + "' -");
+  const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)<");
+  std::vector<double> tops;
+  std::vector<std::string> texts;
+  for (auto i = std::sregex_iterator(html.begin(), html.end(), word); i != std::sregex_iterator();
+       ++i) {
+    if ((*i)[2].str().rfind('R', 0) != 0) continue;
+    tops.push_back(std::stod((*i)[1]));
+    texts.push_back((*i)[2]);
+  }
+  ASSERT_EQ(texts.size(), 5u) << html;
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(texts[k - 1], "R" + std::to_string(k) + "34567890");
+  for (std::size_t k = 2; k < tops.size(); ++k)
+    EXPECT_NEAR(tops[k] - tops[k - 1], tops[1] - tops[0], 0.5) << "row " << k + 1;
+}
+
 }  // namespace
 
 namespace {

@@ -214,6 +214,75 @@ TEST_F(LineWindow, AClickOnThePlotDuringTheRunIsReadInAxisUnitsAndRunsTheMouseRo
   EXPECT_EQ(number("MA"), 1.0);
 }
 
+// Two axes of one AXIS statement, each with mouse options of its own: a
+// click in the first, and once its routine has run, one in the second.
+int twophase = 0;
+void clicktwoaxes() {
+  const win::HWND h = plot::axisstate.mousewindow(2);
+  bool now = false;
+  std::int32_t k = 0;
+  const double runs = core::FINDSN("N", k, 0x400) ? core::z(k) : 0.0;
+  if (h != nullptr && twophase == 0) {
+    clickat = axispixel::pixel(1, 7.5, 20);
+    now = true;
+    twophase = 1;
+  } else if (h != nullptr && twophase == 1 && runs >= 1.0) {
+    clickat = axispixel::pixel(2, 2.5, 10);
+    now = true;
+    twophase = 2;
+  }
+  clickandstep(h, now);
+}
+
+TEST_F(LineWindow, EveryAxisOfOneStatementGivenMouseOptionsReportsItsClicks) {
+  const std::string axis =
+      "AXIS(WINdowhandle=H, Axis=1, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
+      "MouSeX=MX, MouSeY=MY, MouSeAxis=MA, MouSeCall='HIT', "
+      "Axis=2, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
+      "MouSeX=MX2, MouSeY=MY2, MouSeAxis=MA2, MouSeCall='HIT2')\n";
+  ASSERT_NE(runopen(std::string(window) + axis + "END\n").find("stop=-1"), std::string::npos);
+  plot::axisstate.mousewindow(1) = plot::axisstate.mousewindow(2) = nullptr;
+  twophase = 0;
+  inputstep = exec::PANLIOSTEP;
+  exec::PANLIOSTEP = clicktwoaxes;
+  exec::fast::enabled = false;
+  const std::string out = runopen(
+      "GOTO 10\nSUBROUTINE HIT\nN = N + 1\nA1 = MA\nX1 = MX\nEND\n"
+      "SUBROUTINE HIT2\nN = N + 1\nA2 = MA2\nY2 = MY2\nEND\n"
+      "10 N = 0\nA1 = 0\nX1 = 0\nA2 = 0\nY2 = 0\n" +
+      std::string(window) + axis +
+      "K = 0\n20 K = K + 1\nIF ((N < 2) * (K < 200000)) GOTO 20\nEND\n");
+  exec::fast::enabled = true;
+  exec::PANLIOSTEP = inputstep;
+  ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
+  EXPECT_EQ(twophase, 2) << "the second click never came: " << out;
+  EXPECT_EQ(number("A1"), 1.0) << out;
+  EXPECT_NEAR(number("X1"), 7.5, 0.05) << out;
+  EXPECT_EQ(number("A2"), 2.0) << out;
+  EXPECT_NEAR(number("Y2"), 10.0, 0.2) << out;
+  EXPECT_EQ(plot::axisstate.mousewindow(1), plot::axisstate.mousewindow(2));
+}
+
+// A plot printed from the script leaves the screen's graphics font as it
+// was: the next plot on the screen is drawn with the screen's cells, not
+// with the printer's, and the end of the job gives slot 5 the screen's
+// font again even when no statement sets it.
+TEST_F(LineWindow, AfterAPrintedPlotTheScreenPlotsKeepTheScreensFont) {
+  const std::string axis = "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40)\n";
+  ASSERT_NE(runopen(std::string(window) + axis + "END\n").find("stop=-1"), std::string::npos);
+  const plot::FontSlot before = plot::fontslots(5);
+  ASSERT_GT(before.cellheight, 0);
+  const std::string printed =
+      "AXIS(WINdowhandle=H, PRint=3, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40)\n"
+      "LINE(X=5, Y=20)\nWINDOW(WINdowhandle=H, PRint=8)\n";
+  ASSERT_NE(runopen(std::string(window) + printed + "END\n").find("stop=-1"), std::string::npos);
+  EXPECT_EQ(plot::fontslots(5).cellheight, before.cellheight) << "after the job";
+  EXPECT_EQ(plot::fontslots(5).cellwidth, before.cellwidth) << "after the job";
+  ASSERT_NE(runopen(std::string(window) + axis + "END\n").find("stop=-1"), std::string::npos);
+  EXPECT_EQ(plot::fontslots(5).cellheight, before.cellheight) << "on the screen's next plot";
+  EXPECT_EQ(plot::graphicstextheight, before.cellheight);
+}
+
 // Three clicks on the plot one after the other, each a press and a
 // release, the first time the input step finds the axis bound to the
 // mouse: all of them before the routine has run even once.
@@ -292,32 +361,55 @@ void clickaftergrowth() {
 // not the cells the arrays left (another array's, once the store grows
 // again).
 TEST_F(LineWindow, MouseVariablesBoundToElementsFollowTheirArraysWhenTheStoreGrows) {
-  const std::string declare = "DIMENSION SEEN(8), AT(8), MB(2), MX(2), MY(2), SENT(3), W(1)\n";
-  const std::string axis =
+  struct Case {
+    const char* what;
+    std::string declare, button, firstrun;
+  };
+  const std::string off = "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40)\n";
+  const std::string on =
       "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
-      "MouSeX=MX(2), MouSeY=MY(2), MouSeButton=MB(2), MouSeCall='CLICKED')\n";
-  ASSERT_NE(runopen(declare + window + axis + "END\n").find("stop=-1"), std::string::npos);
-  plot::axisstate.mousewindow(1) = nullptr;
-  clickphase = 0;
-  inputstep = exec::PANLIOSTEP;
-  exec::PANLIOSTEP = clickaftergrowth;
-  // (The waiting loop runs on the general path, whose loop test runs this
-  // input step after every statement: the second click comes while the
-  // loop waits for it, not after the loop has run to its end.)
-  exec::fast::enabled = false;
-  const std::string out = runopen(
-      declare +
-      "GOTO 10\nSUBROUTINE CLICKED\nN = N + 1\nSEEN(N) = MB(2)\nAT(N) = INT(MX(2) + 0.5)\n"
-      "IF (N == 1) ALLOCATE(W, 300000)\nEND\n10 N = 0\nSEEN = 0\nAT = 0\nSENT = 7\n" +
-      window + axis + "K = 0\n20 K = K + 1\nIF ((N < 4) * (K < 200000)) GOTO 20\nALLOCATE(W, 1)\nEND\n");
-  exec::fast::enabled = true;
-  exec::PANLIOSTEP = inputstep;
-  ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
-  EXPECT_EQ(clickphase, 2) << "the second click never came";
-  // Press 1 and release 4 of each click, at x = 2 and 8.
-  EXPECT_NE(out.find("SEEN=(1,4,1,4,0,0,0,0)"), std::string::npos) << out;
-  EXPECT_NE(out.find("AT=(2,2,8,8,0,0,0,0)"), std::string::npos) << out;
-  EXPECT_NE(out.find("SENT=(7,7,7)"), std::string::npos) << out;
+      "MouSeX=MX(2), MouSeY=MY(2), MouSeCall='CLICKED')\n";
+  // (The store keeps its room from one run to the next: each case asks
+  // for more than the one before.)
+  const std::vector<Case> cases{
+      {"the store grows", "DIMENSION SEEN(8), AT(8), MB(2), MX(2), MY(2), SENT(3), W(1)\n", "MB(2)",
+       "IF (N == 1) ALLOCATE(W, 300000)\n"},
+      // Reporting off while the store grows (the button word negated), then
+      // on again without MouSeButton: the word comes back to its element.
+      {"reporting off while it grows", "DIMENSION SEEN(8), AT(8), MB(2), MX(2), MY(2), SENT(3), W(1)\n",
+       "MB(2)", "IF (N == 1) THEN\n" + off + "ALLOCATE(W, 700000)\n" + on + "ENDIF\n"},
+      // The button the lowest cell of the block when it grows: the
+      // waiting release's cell follows it.
+      {"the button the lowest cell", "DIMENSION SEEN(8), AT(8), MX(2), MY(2), SENT(3), W(1), MB(1)\n",
+       "MB(1)", "IF (N == 1) ALLOCATE(W, 1500000)\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string axis =
+        "AXIS(WINdowhandle=H, MiN=0, MaX=10, Yaxis, MiN=0, MaX=40, "
+        "MouSeX=MX(2), MouSeY=MY(2), MouSeButton=" + c.button + ", MouSeCall='CLICKED')\n";
+    ASSERT_NE(runopen(c.declare + window + axis + "END\n").find("stop=-1"), std::string::npos);
+    plot::axisstate.mousewindow(1) = nullptr;
+    clickphase = 0;
+    inputstep = exec::PANLIOSTEP;
+    exec::PANLIOSTEP = clickaftergrowth;
+    // (The waiting loop runs on the general path, whose loop test runs this
+    // input step after every statement: the second click comes while the
+    // loop waits for it, not after the loop has run to its end.)
+    exec::fast::enabled = false;
+    const std::string out = runopen(
+        c.declare + "GOTO 10\nSUBROUTINE CLICKED\nN = N + 1\nSEEN(N) = " + c.button +
+        "\nAT(N) = INT(MX(2) + 0.5)\n" + c.firstrun +
+        "END\n10 N = 0\nSEEN = 0\nAT = 0\nSENT = 7\n" + window + axis +
+        "K = 0\n20 K = K + 1\nIF ((N < 4) * (K < 200000)) GOTO 20\nALLOCATE(W, 1)\nEND\n");
+    exec::fast::enabled = true;
+    exec::PANLIOSTEP = inputstep;
+    ASSERT_NE(out.find("stop=-1"), std::string::npos) << out;
+    EXPECT_EQ(clickphase, 2) << "the second click never came";
+    // Press 1 and release 4 of each click, at x = 2 and 8.
+    EXPECT_NE(out.find("SEEN=(1,4,1,4,0,0,0,0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("AT=(2,2,8,8,0,0,0,0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("SENT=(7,7,7)"), std::string::npos) << out;
+  }
 }
 
 }  // namespace
