@@ -272,18 +272,18 @@ void FE_MAIN(char* command_line, int& length) {
   const int show = low == 1 ? 3 : low == 2 ? 2 : 1;
   const float xf = static_cast<float>(mainwinrect.x) / static_cast<float>(sysmetrics(1));
   const float yf = static_cast<float>(mainwinrect.y) / static_cast<float>(sysmetrics(2));
-  const int cw = mainwinrect.width - 2 * sysmetrics(metric::framewidth);
-  const int ch = mainwinrect.height -
-                 (5 * sysmetrics(metric::frameheight) + plot::fontslots(3).cellheight +
-                  sysmetrics(metric::menubar) + sysmetrics(metric::caption)) +
-                 28;
+  // The setup keeps the window's outer size: the window is made that large
+  // (the toolbar and status bar take their room inside it), so that it
+  // ends as large as it started when the user leaves it so.
+  const float wf = static_cast<float>(mainwinrect.width) / static_cast<float>(sysmetrics(1));
+  const float hf = static_cast<float>(mainwinrect.height) / static_cast<float>(sysmetrics(2));
   const int flags = kMainWindowFlags;
   const win::HINSTANCE module = toolkit::GET_MODULE_HANDLE();
   const win::HICON icon = toolkit::LOAD_ICON(&module, "QelIcon", 7, nullptr, nullptr);
   const std::string title(scriptpath.trimmed());
   win::HWND main = toolkit::CREATE_WINDOW(
       title.data(), static_cast<int>(title.size()), menubar.data(), 5, statusfields, 6,
-      toolitems.data(), ntoolitems, nullptr, &xf, &yf, nullptr, nullptr, &cw, &ch, &flags, nullptr,
+      toolitems.data(), ntoolitems, nullptr, &xf, &yf, &wf, &hf, nullptr, nullptr, &flags, nullptr,
       0, nullptr, nullptr, icon != nullptr ? &icon : nullptr, nullptr, nullptr, &show, PAINTWINDOW,
       EXITOSTREL, USERBITMAPSCROLL, WINDOWCHANGED, nullptr, nullptr);
   if (main == nullptr) {
@@ -292,6 +292,7 @@ void FE_MAIN(char* command_line, int& length) {
   }
   wdwhead->window = main;
   byname("ShowWindow", "U-", {argof(main), show});
+  sizeatstart(main);
   toolkit::CAPTURE_MOUSE_EVENTS(main, MOUSEPROC, kMouseEvents, nullptr, nullptr);
   hostblock = {module, main, reinterpret_cast<void*>(&SHOWCALLBACKARGS),
                reinterpret_cast<void*>(&BEEPWNDPROC)};

@@ -52,17 +52,22 @@ void resize(win::HWND window) {
   core::edmark = core::edmarkall;
 }
 
+// The place and size the window comes back to at the next start: those it
+// has when it is shown as it is. A maximised or minimised window stands
+// where the screen puts it, and moves that come with that leave the
+// user's place alone.
 void keepplace(win::HWND window, bool size) {
   win::RECT r{};
   if (!windowrect(window, r)) return;
+  wdwhead->left = r.left;
+  wdwhead->top = r.top;
+  if (!size && (win::IsZoomed(window) || win::IsIconic(window))) return;
   mainwinrect.x = r.left;
   mainwinrect.y = r.top;
   if (size) {
     mainwinrect.width = r.right - r.left;
     mainwinrect.height = r.bottom - r.top;
   }
-  wdwhead->left = r.left;
-  wdwhead->top = r.top;
 }
 
 }  // namespace
@@ -101,6 +106,10 @@ int WINDOWCHANGED(win::HWND& window, int& type) {
   }
   mainwinrect.state = flags;
   return 0;
+}
+
+void sizeatstart(win::HWND window) {
+  if (wdwhead != nullptr && !sizechanged) resize(window);
 }
 
 void WINDOWSIZE(win::HWND window) {

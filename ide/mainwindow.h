@@ -72,6 +72,10 @@ struct MousePosition {
 inline MousePosition mousepos;
 
 int WINDOWCHANGED(win::HWND& window, int& type);
+// At the start, once the main window is shown: when no size change has
+// reached WINDOWCHANGED (the window was made as large as the setup file
+// keeps it), the text area is worked out as at a size change.
+void sizeatstart(win::HWND window);
 // Recomputes the text area of the window's record (the main record for the
 // main window) and makes its backing bitmap anew when the cell count changed.
 void WINDOWSIZE(win::HWND window);

@@ -780,3 +780,50 @@ TEST_F(ProgramOnADisplay, AlarmsGoOffBetweenStatementsAndWhileAlarmOneWaits) {
 }
 
 }  // namespace
+
+// Started, left as it is and ended with Alt+F4, three times over: the
+// main window comes back where it was and as large, maximised (as at a
+// first start) and shown as it is at a place of the user's.
+TEST_F(ProgramOnADisplay, TheWindowComesBackAtItsPlaceAndSizeStartAfterStart) {
+  const std::filesystem::path setup = dir.path() / "ostrel" / "Ostrel-setup.dat";
+  // Fields 13 to 16 of the record of the script shown (left, top, width,
+  // height) and how the window is shown (field 17's low two bits).
+  const auto place = [&] {
+    const std::string text = read_file(setup);
+    std::size_t at = text.find("introduction.ost,");
+    std::vector<int> v;
+    for (int field = 1; at != std::string::npos && field <= 16; ++field) {
+      at = text.find(',', at + 1);
+      if (field >= 12 && at != std::string::npos) v.push_back(std::atoi(text.c_str() + at + 1));
+    }
+    if (v.size() == 5) v[4] &= 3;
+    return v;
+  };
+  const auto startandend = [&] {
+    start(std::vector<std::string>{});
+    {
+      DisplayUser u(display);
+      const Window main = u.window(
+          [](const std::string& t) { return t.starts_with("introduction.ost"); },
+          "the main window on the first script of the history");
+      u.focus(main);
+      u.quit(main);
+    }
+    EXPECT_EQ(finish(), 0) << err;
+  };
+  // The built-in window: maximised.
+  for (int again = 1; again <= 3; ++again) {
+    startandend();
+    EXPECT_EQ(place(), std::vector<int>({0, 0, 640, 480, 1})) << "after start " << again;
+  }
+  // Shown as it is, at a place of the user's.
+  std::string text = read_file(setup);
+  const std::size_t at = text.find(",0,0,640,480,", text.find("introduction.ost,"));
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, text.find(',', at + 13) - at, ",30,40,500,400,12");
+  write_file(setup, text);
+  for (int again = 1; again <= 3; ++again) {
+    startandend();
+    EXPECT_EQ(place(), std::vector<int>({30, 40, 500, 400, 0})) << "after start " << again;
+  }
+}

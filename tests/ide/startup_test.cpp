@@ -201,6 +201,41 @@ TEST_F(IdeTest, ExtremeWindowAndFontValuesStartWithTheBuiltInOnes) {
   }
 }
 
+// The main window comes back where the user left it and as large, start
+// after start, shown as it is, maximised or minimised: each end keeps
+// the place and size the setup file gave it.
+TEST_F(IdeTest, TheWindowComesBackAtItsPlaceAndSizeStartAfterStart) {
+  testsupport::TempDir dir;
+  const std::string script = dir.file("w.ost");
+  testsupport::write_file(script, "A = 1\r\nEND\r\n");
+  const std::string help = (testsupport::source_dir() / "data" / "Ostrel.hlp").string();
+  const fs::path setup = config.path() / "ostrel" / "Ostrel-setup.dat";
+  fs::create_directories(setup.parent_path());
+  // Fields 13 to 16 of the script's record: left, top, width, height.
+  const auto place = [&] {
+    const std::string text = testsupport::read_file(setup);
+    std::size_t at = text.find("\n" + script + ",");
+    std::vector<int> v;
+    for (int field = 1; at != std::string::npos && field <= 15; ++field) {
+      at = text.find(',', at + 1);
+      if (field >= 12 && at != std::string::npos) v.push_back(std::atoi(text.c_str() + at + 1));
+    }
+    return v;
+  };
+  for (const std::string state : {"12", "13", "14"}) {  // as it is, maximised, minimised
+    SCOPED_TRACE(state);
+    testsupport::write_file(setup, "0L " + help + "\r\nxA,\r\n" + script +
+                                       ",Fixedsys,  0.,9,400,0,0,2000,0,8000,256,64000,30,40,"
+                                       "500,400," + state + ",\r\n");
+    for (int start = 1; start <= 3; ++start) {
+      EXPECT_EQ(run("", {}), 0);
+      EXPECT_EQ(place(), std::vector<int>({30, 40, 500, 400}))
+          << "after start " << start << ":\n"
+          << testsupport::read_file(setup);
+    }
+  }
+}
+
 // The help data file: the setup file names it; the thresholds decide.
 class HelpFileTest : public IdeTest {
  protected:
