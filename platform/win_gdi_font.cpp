@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -80,12 +81,16 @@ std::string family_for(const LOGFONTA& lf) {
   return "DejaVu Sans";
 }
 
+// A face is looked up in the font configuration in force when it is first
+// asked for.
 struct FaceKey {
+  FcConfig* config;
   std::string family;
   bool bold;
   bool italic;
   bool operator<(const FaceKey& o) const {
-    return std::tie(family, bold, italic) < std::tie(o.family, o.bold, o.italic);
+    return std::tie(config, family, bold, italic) <
+           std::tie(o.config, o.family, o.bold, o.italic);
   }
 };
 
@@ -93,7 +98,11 @@ struct Face {
   cairo_font_face_t* face = nullptr;
   std::string family;
   bool fixed = false;
+  bool oblique = false;  // slanted by its font matrix: the font file is upright
 };
+
+// FreeType's slant for a synthetic oblique (12 degrees).
+constexpr double kObliqueShear = 0x0366A / 65536.0;
 
 // Faces live as long as the program: there are few of them.
 std::map<FaceKey, Face>& faces() {
@@ -101,9 +110,46 @@ std::map<FaceKey, Face>& faces() {
   return *f;
 }
 
+// The font configuration in force; one that faces were made in is kept
+// as long as they are, so that its address never names another.
+FcConfig* current_config() {
+  static auto* kept = new std::set<FcConfig*>;
+  FcConfig* c = FcConfigGetCurrent();
+  if (kept->insert(c).second) FcConfigReference(c);
+  return c;
+}
+
+// The weight and slant of the font file a match chose, as the font set
+// lists it: the match itself may carry what a configuration rule promised
+// to synthesise instead (a bold weight, an oblique slant).
+void own_style(FcPattern* m, int& weight, int& slant) {
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(m, FC_FILE, 0, &file) != FcResultMatch) return;
+  FcPatternGetInteger(m, FC_INDEX, 0, &index);
+  FcPattern* which = FcPatternCreate();
+  FcPatternAddString(which, FC_FILE, file);
+  FcPatternAddInteger(which, FC_INDEX, index);
+  FcObjectSet* os = FcObjectSetBuild(FC_WEIGHT, FC_SLANT, nullptr);
+  FcFontSet* set = FcFontList(nullptr, which, os);
+  if (set != nullptr && set->nfont > 0) {
+    FcPatternGetInteger(set->fonts[0], FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(set->fonts[0], FC_SLANT, 0, &slant);
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(which);
+}
+
+// A style the font file lacks is synthesised: bold by emboldening, asked
+// for in the pattern the face is made from, so that the emboldened face is
+// a face of its own (cairo hands out one face for one file and one set of
+// options, and any scaled font it made from it stays as it was made);
+// italic by slanting the font matrix (see `scaled`). A face once made is
+// never changed.
 Face load_face(const std::string& wanted, bool bold, bool italic) {
   auto& cache = faces();
-  const FaceKey key{wanted, bold, italic};
+  const FaceKey key{current_config(), wanted, bold, italic};
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   FcPattern* m = match(wanted, bold, italic);
   if (wanted == "Liberation Mono" && !is_family(m, wanted)) {
@@ -119,12 +165,13 @@ Face load_face(const std::string& wanted, bool bold, bool italic) {
     FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(m, FC_SLANT, 0, &slant);
     FcPatternGetInteger(m, FC_SPACING, 0, &spacing);
+    own_style(m, weight, slant);
     f.fixed = spacing == FC_MONO;
+    FcPatternDel(m, FC_EMBOLDEN);
+    FcPatternAddBool(m, FC_EMBOLDEN, bold && weight < FC_WEIGHT_DEMIBOLD ? FcTrue : FcFalse);
+    f.oblique = italic && slant == FC_SLANT_ROMAN;
+    if (f.oblique) FcPatternDel(m, FC_MATRIX);
     f.face = cairo_ft_font_face_create_for_pattern(m);
-    unsigned synth = 0;
-    if (bold && weight < FC_WEIGHT_DEMIBOLD) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
-    if (italic && slant == FC_SLANT_ROMAN) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-    if (synth) cairo_ft_font_face_set_synthesize(f.face, synth);
     FcPatternDestroy(m);
   } else {
     f.face =
@@ -135,15 +182,16 @@ Face load_face(const std::string& wanted, bool bold, bool italic) {
   return f;
 }
 
-cairo_scaled_font_t* scaled(cairo_font_face_t* face, double sx, double sy) {
+// The face at sx by sy pixels; an oblique face's glyphs lean right.
+cairo_scaled_font_t* scaled(const Face& face, double sx, double sy) {
   cairo_matrix_t fm, ctm;
-  cairo_matrix_init_scale(&fm, sx, sy);
+  cairo_matrix_init(&fm, sx, 0, face.oblique ? -kObliqueShear * sy : 0, sy, 0, 0);
   cairo_matrix_init_identity(&ctm);
   cairo_font_options_t* opt = cairo_font_options_create();
   cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_NONE);
   cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_FULL);
   cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
-  cairo_scaled_font_t* s = cairo_scaled_font_create(face, &fm, &ctm, opt);
+  cairo_scaled_font_t* s = cairo_scaled_font_create(face.face, &fm, &ctm, opt);
   cairo_font_options_destroy(opt);
   return s;
 }
@@ -244,7 +292,7 @@ std::shared_ptr<FontData> font_data(Font& f) {
 
   // The character height: given (negative height) or the part of the cell
   // height (positive) that the em takes; 0 asks for the default cell of 16.
-  cairo_scaled_font_t* probe = scaled(face.face, 16, 16);
+  cairo_scaled_font_t* probe = scaled(face, 16, 16);
   const Design ds = design_of(probe);
   cairo_scaled_font_destroy(probe);
   const double cell_units = ds.win_ascent + ds.win_descent;
@@ -270,14 +318,14 @@ std::shared_ptr<FontData> font_data(Font& f) {
   fd->underline_thickness = std::max(1.0, std::round(ds.underline_thickness * s));
   fd->strike_pos = ds.strike_pos * s;
 
-  fd->scaled = scaled(face.face, em, em);
+  fd->scaled = scaled(face, em, em);
   if (lf.lfWidth > 0) {
     // A given average width narrows or widens the glyphs.
     cairo_text_extents_t x;
     cairo_scaled_font_text_extents(fd->scaled, "x", &x);
     if (x.x_advance > 0) {
       cairo_scaled_font_destroy(fd->scaled);
-      fd->scaled = scaled(face.face, em * lf.lfWidth / x.x_advance, em);
+      fd->scaled = scaled(face, em * lf.lfWidth / x.x_advance, em);
     }
   }
 

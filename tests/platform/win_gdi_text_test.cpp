@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,6 +82,131 @@ TEST_F(GdiText, HeightsAndExtentsFollowTheFont) {
   EXPECT_EQ(fit, 3);
   EXPECT_EQ(dx[4], all.cx);
   EXPECT_EQ(dx[2], extent(c.dc, "abc").cx);
+}
+
+namespace {
+
+// A font configuration of its own, without rules, holding one font file,
+// in force while it lives.
+class OneFontFile {
+ public:
+  explicit OneFontFile(const std::string& file)
+      : before_(FcConfigReference(nullptr)), mine_(FcConfigCreate()) {
+    ok_ = FcConfigAppFontAddFile(mine_, reinterpret_cast<const FcChar8*>(file.c_str())) &&
+          FcConfigSetCurrent(mine_);
+  }
+  ~OneFontFile() {
+    FcConfigSetCurrent(before_);
+    FcConfigDestroy(before_);
+    FcConfigDestroy(mine_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  FcConfig* before_;
+  FcConfig* mine_;
+  bool ok_ = false;
+};
+
+// The file of a family's face of the weight and slant, or "" when it has
+// none.
+std::string face_file(const char* family, int weight, int slant) {
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(p, FC_WEIGHT, weight);
+  FcPatternAddInteger(p, FC_SLANT, slant);
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* set = FcFontList(nullptr, p, os);
+  std::string out;
+  FcChar8* file = nullptr;
+  if (set != nullptr && set->nfont > 0 &&
+      FcPatternGetString(set->fonts[0], FC_FILE, 0, &file) == FcResultMatch)
+    out = reinterpret_cast<char*>(file);
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(p);
+  return out;
+}
+
+// How far the ink of the area's top quarter lies right of its bottom
+// quarter's, in pixels (means of the columns).
+double lean(const Canvas& c, int l, int t, int r, int b) {
+  const RECT box = [&] {
+    RECT k{r, b, l, t};
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x)
+        if (c.ink(x, y)) {
+          k.left = std::min<LONG>(k.left, x);
+          k.top = std::min<LONG>(k.top, y);
+          k.right = std::max<LONG>(k.right, x + 1);
+          k.bottom = std::max<LONG>(k.bottom, y + 1);
+        }
+    return k;
+  }();
+  auto mean = [&](int from, int to) {
+    double sum = 0;
+    int n = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = l; x < r; ++x)
+        if (c.ink(x, y)) sum += x, ++n;
+    return n > 0 ? sum / n : 0.0;
+  };
+  const int quarter = std::max<LONG>(1, (box.bottom - box.top) / 4);
+  return mean(box.top, box.top + quarter) - mean(box.bottom - quarter, box.bottom);
+}
+
+}  // namespace
+
+// A style the family has no face of is made up: bold text is emboldened,
+// italic text slanted, in the same way whichever styles of the family were
+// drawn before at the same size, as in a font dialog that opens on
+// "Regular" before "Bold" is chosen, or on "Italic" before "Bold Italic".
+TEST_F(GdiText, AStyleTheFamilyLacksIsMadeUpWhateverWasDrawnBefore) {
+  Canvas c(400, 100);
+  SetBkMode(c.dc, TRANSPARENT);
+  struct Drawn {
+    int ink = 0;
+    double lean = 0;
+    std::string picture;
+  };
+  // Styles: 0 regular, 1 italic, 2 bold, 3 bold italic.
+  auto draw = [&](const char* face, int style) {
+    const HFONT f = CreateFontA(-32, 0, 0, 0, style >= 2 ? FW_BOLD : FW_NORMAL, style % 2, 0, 0,
+                                ANSI_CHARSET, 0, 0, 0, 0, face);
+    const HGDIOBJ old = SelectObject(c.dc, f);
+    c.clear(kWhite);
+    TextOutA(c.dc, 10, 5, "Hello World", 11);
+    TextOutA(c.dc, 10, 50, "llll", 4);
+    Drawn d{c.count_ink(0, 0, 400, 50), lean(c, 0, 50, 400, 100), c.picture(0, 0, 400, 100)};
+    SelectObject(c.dc, old);
+    DeleteObject(f);
+    return d;
+  };
+  const std::string regular = face_file("DejaVu Sans", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN);
+  const std::string italic = face_file("Liberation Sans", FC_WEIGHT_REGULAR, FC_SLANT_ITALIC);
+  if (regular.empty() || italic.empty()) GTEST_SKIP() << "DejaVu Sans or Liberation Sans missing";
+  {
+    // A family of a regular face only.
+    OneFontFile only(regular);
+    ASSERT_TRUE(only.ok()) << regular;
+    std::array<Drawn, 4> first;
+    for (int style : {0, 2, 1, 3}) first[style] = draw("DejaVu Sans", style);
+    EXPECT_GT(first[2].ink, first[0].ink * 5 / 4) << "bold after regular";
+    EXPECT_GT(first[3].ink, first[1].ink * 5 / 4) << "bold italic after italic";
+    for (int style : {0, 2}) EXPECT_LT(std::abs(first[style].lean), 1.0) << style;
+    for (int style : {1, 3}) EXPECT_GT(first[style].lean, 3.0) << style;
+    // The other way round: the same pictures.
+    for (int style : {3, 2, 1, 0})
+      EXPECT_EQ(draw("DejaVu Sans", style).picture, first[style].picture) << style;
+  }
+  {
+    // A family of an italic face only.
+    OneFontFile only(italic);
+    ASSERT_TRUE(only.ok()) << italic;
+    const Drawn slanted = draw("Liberation Sans", 1), both = draw("Liberation Sans", 3);
+    EXPECT_GT(both.ink, slanted.ink * 5 / 4) << "bold italic after italic";
+    EXPECT_GT(both.lean, 3.0);
+  }
 }
 
 TEST_F(GdiText, TextLandsInsideItsCellByTheAlignment) {
