@@ -1,7 +1,8 @@
 // Fonts: a logical font's face mapped through fontconfig onto an installed
 // font, rendered by FreeType through cairo-ft without antialiasing, with
 // classic text metrics (cell height = ascent + descent, a negative height is
-// the character height, a positive one the cell height).
+// the character height, a positive one the cell height). A bold or italic
+// style that the family has no face of is synthesised.
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
