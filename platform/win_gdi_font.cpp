@@ -90,8 +90,7 @@ struct FaceKey {
   bool bold;
   bool italic;
   bool operator<(const FaceKey& o) const {
-    return std::tie(config, family, bold, italic) <
-           std::tie(o.config, o.family, o.bold, o.italic);
+    return std::tie(config, family, bold, italic) < std::tie(o.config, o.family, o.bold, o.italic);
   }
 };
 
