@@ -26,12 +26,19 @@ void BITMAPACTION(wdwrec& record, std::int32_t rowshift, std::int32_t colshift,
   const win::HBRUSH brush =
       win::CreateSolidBrush(colour(static_cast<std::int32_t>(record.tablescale)));
   const win::HGDIOBJ before = win::SelectObject(t.dc, brush);
-  // The moved area, kept inside the bitmap.
+  // The moved area, kept inside the bitmap. The editor's rows and columns
+  // stand on a grid of whole cells; a script window's text runs to its
+  // right edge and its lines stand wherever its scrolls put them, so its
+  // area reaches the window's edges less the cells kept there, and no
+  // piece of a character stays behind in a strip narrower than a cell.
   win::BITMAP bm{};
   win::GetObjectA(record.bitmap, sizeof bm, &bm);
+  const bool grid = &record == wdwhead;
+  const std::int32_t across = grid ? cw * (record.clientwidth / cw) : record.clientwidth;
+  const std::int32_t down = grid ? ch * (record.clientheight / ch) : record.clientheight;
   const std::int32_t x0 = firstcol * cw, y0 = firstrow * ch;
-  std::int32_t height = ch * (record.clientheight / ch) - (firstrow + rowskeep) * ch;
-  std::int32_t width = cw * (record.clientwidth / cw) - (firstcol + colskeep) * cw;
+  std::int32_t height = down - (firstrow + rowskeep) * ch;
+  std::int32_t width = across - (firstcol + colskeep) * cw;
   height = std::clamp(height, 0, std::max(0, static_cast<std::int32_t>(bm.bmHeight) - y0));
   width = std::clamp(width, 0, std::max(0, static_cast<std::int32_t>(bm.bmWidth) - x0));
   if (rowshift != 0 && width > 0) {

@@ -162,10 +162,18 @@ int draw_run(Dc& d, int x, int y, UINT options, const RECT* rect, const char* s,
     cairo_t* cr = cairo_create(d.surface);
     cairo_scale(cr, d.unit_x, d.unit_y);
     cairo_translate(cr, d.origin.x, d.origin.y);
-    const RECT lc = logical_clip(d);
-    cairo_rectangle(cr, std::max(lc.left, box.left), std::max(lc.top, box.top),
-                    std::max(0, int(std::min(lc.right, box.right) - std::max(lc.left, box.left))),
-                    std::max(0, int(std::min(lc.bottom, box.bottom) - std::max(lc.top, box.top))));
+    // Clipped to the page's clip and the caller's rectangle only: the ink
+    // box above is measured with the screen's hinted glyphs, narrower than
+    // the outlines a PDF viewer draws, and would cut off their edges.
+    RECT lc = logical_clip(d);
+    if (rect && (options & ETO_CLIPPED)) {
+      lc.left = std::max(lc.left, rect->left);
+      lc.top = std::max(lc.top, rect->top);
+      lc.right = std::min(lc.right, rect->right);
+      lc.bottom = std::min(lc.bottom, rect->bottom);
+    }
+    cairo_rectangle(cr, lc.left, lc.top, std::max(0, int(lc.right - lc.left)),
+                    std::max(0, int(lc.bottom - lc.top)));
     cairo_clip(cr);
     auto colour = [&](std::uint32_t p) {
       cairo_set_source_rgb(cr, ((p >> 16) & 255) / 255.0, ((p >> 8) & 255) / 255.0,

@@ -223,8 +223,9 @@ TEST_F(ChildScript, LeftAndUpClearTheBandTheyUncoverInTheBackgroundColour) {
     }
     return n;
   };
-  // The text moved ten cells to the left; the ten at the right are clear.
-  const int right = cw * (l->clientwidth / cw);
+  // The text moved ten cells to the left, the picture to the window's
+  // right edge; the ten cells at that edge are clear.
+  const int right = l->clientwidth;
   EXPECT_GT(others(*l, 0, 0, right - 10 * cw, ch), 0) << "the text is gone";
   EXPECT_EQ(others(*l, right - 10 * cw, 0, right, l->clientheight), 0)
       << "pixels not yellow in the band Left=10 uncovered";
