@@ -168,6 +168,31 @@ void fillcolumns(mxrec& t, std::string_view fmt, std::int32_t f, std::int32_t vi
   while (filled < f) put(last);
 }
 
+// The format measured for its columns: parentheses round the whole format
+// only group it, so they give no column of their own (nor make the format
+// one of text cells without widths).
+std::string_view ungrouped(std::string_view fmt) {
+  const std::size_t a = fmt.find_first_not_of(' ');
+  const std::size_t b = fmt.find_last_not_of(' ');
+  if (a == std::string_view::npos || b <= a || fmt[a] != '(' || fmt[b] != ')') return fmt;
+  // The first parenthesis must close at the last one, outside quotes.
+  std::int32_t depth = 0;
+  char quote = 0;
+  for (std::size_t i = a; i <= b; ++i) {
+    const char c = fmt[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0 && i != b) {
+      return fmt;
+    }
+  }
+  return depth == 0 && quote == 0 ? fmt.substr(a + 1, b - a - 1) : fmt;
+}
+
 // The file behind a text, when the text names one that exists but that no
 // unit holds open.
 bool closedfile(const std::string& text) {
@@ -272,7 +297,13 @@ std::int32_t SETMATRIXFORMAT(const TableRequest& q) {
     if (!io::FORMATFITSSTORE(fmt)) return refuse(t, core::MSGKEY("mx2fmtWide"), fmt);
     std::int32_t recl = 0, f = 0;
     char kind = ' ';
-    io::GETRECLFROMFMT(recl, fmt, static_cast<std::int32_t>(fmt.size()), f, notset, kind);
+    const std::string_view measured = ungrouped(fmt);
+    io::GETRECLFROMFMT(recl, measured, static_cast<std::int32_t>(measured.size()), f, notset,
+                       kind);
+    // A text laid out by a grouped format whose every descriptor has a
+    // width holds records of that width, whatever its last descriptor.
+    if (ischar && measured.size() != fmt.size() && std::isalpha(static_cast<unsigned char>(kind)) != 0)
+      kind = 'A';
     const bool textkind = kind == 'A' || kind == '?' || kind == '2';
     if (textkind) columns = f;
     if (columns < f) f = columns;

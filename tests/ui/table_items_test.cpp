@@ -194,4 +194,31 @@ TEST_F(DialogScript, ANulCharacterOfATextCellShowsAsADot) {
   EXPECT_EQ(cell, "a.");
 }
 
+// A table on a text of two rows of three columns under a grouped format
+// shows three column titles and two row titles, and its cells follow them:
+// OK 1001, More 1002, the titles 1003 to 1005, the row titles 1006 and
+// 1007, the cells from 1008. The group's parentheses are no column.
+TEST_F(DialogScript, ACharacterTableOfTwoRowsAndThreeColumnsHasATitlePerColumnAndRow) {
+  std::string look;
+  answer({probe([&](win::HWND w) {
+            for (int id = 1003; id <= 1010; ++id)
+              look += (visible(w, id) ? shown(w, id) : std::string("-")) + "|";
+          }),
+          click(1001)});
+  run("CHARACTER T*54\nT = 'pears           12     2.50apples          40     1.25'\n"
+      "DLG(Edit=T, Format='(A12, I6, F9.2)')\n");
+  EXPECT_EQ(look, "T*|2|3|1*|2|pears|12|2.50|");
+  // The help's own example: an array under a grouped format of numbers.
+  look.clear();
+  answer({probe([&](win::HWND w) {
+            for (int id = 1003; id <= 1010; ++id)
+              look += (visible(w, id) ? shown(w, id) : std::string("-")) + "|";
+          }),
+          click(1001)});
+  EXPECT_EQ(run("DIMENSION M(2, 3)\nM = $\nDLG(Edit=M, Format='(3F8.2)', ColTitle='x|y|z|', "
+                "Button='&OK')\n"),
+            "M=(1,2,3,4,5,6)\nstop=-1\n");
+  EXPECT_EQ(look, "x*|y|z|1*|2|1.00|2.00|3.00|");
+}
+
 }  // namespace
