@@ -1464,12 +1464,23 @@ TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
   });
 }
 
-// The other generators' first scripts, the same, while the stores move.
-TEST(FastPath, ComposedScriptsOfEveryKindAgreeWhileTheStoresMove) {
+// The other generators' first scripts, the same, while the stores move:
+// a test for each generator, so that each keeps within its own time on a
+// busy machine.
+TEST(FastPath, ComposedExpressionsAgreeWhileTheStoresMove) {
+  whilestoresmove(
+      [] { composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(40, 150))); });
+}
+
+TEST(FastPath, ComposedTextFoldsAgreeWhileTheStoresMove) {
   whilestoresmove([] {
-    composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(40, 150)));
     composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(15, 60)),
                  shapes::textfolds);
+  });
+}
+
+TEST(FastPath, ComposedShapesAgreeWhileTheStoresMove) {
+  whilestoresmove([] {
     composeseeds(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(60, 200)),
                  shapes::generate);
   });
