@@ -80,6 +80,32 @@ class TableTyping : public apptest::ProgramOnADisplay, public ::testing::WithPar
     if (GetParam()) setenv("OSTREL_STORE_SHUFFLE", "113", 1);
     start(script);
   }
+  // 1 typed into the cell, stored by the clock (the routine writes `stored`
+  // into q.txt), then 234567890 and Tab: the number does not fit its
+  // column, and one box says so.
+  void typetoowide(DisplayUser& u, Window table, const std::string& stored) {
+    press(u, table, XK_1);
+    waitfor("q.txt", stored);
+    u.type(table, digits("234567890"), kPace, false);
+    press(u, table, XK_Tab);
+    refusedonce(u, table);
+  }
+
+  // `key` typed into the cell, stored by the clock (q.txt reads `typed`);
+  // Escape drops it, the table stays, and Alt+W's routine reads `before`
+  // again; the next Escape closes the table.
+  void escapetwice(DisplayUser& u, Window table, const std::string& title, KeySym key,
+                   const std::string& typed, const std::string& before) {
+    press(u, table, key);
+    waitfor("q.txt", typed);
+    press(u, table, XK_Escape);
+    if (!shows(u, title)) DisplayUser::abandon("the first Escape closed the table");
+    u.key(table, {XK_Alt_L}, XK_w, false);
+    waitfor("q.txt", before);
+    u.ready(table, false);
+    u.key(table, {}, XK_Escape, false);
+    u.gone(table, "the table to go after the second Escape");
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, TableTyping, ::testing::Values(false, true));
@@ -108,11 +134,7 @@ TEST_P(TableTyping, ATooWideNumberRefusedInAFileTableLeavesTheCellAsBeforeTheTyp
     DisplayUser u(display);
     const Window main = runscript(u, "st.ost");
     const Window stock = table(u, "Stock");
-    press(u, stock, XK_1);
-    waitfor("q.txt", "1\r\n");
-    u.type(stock, digits("234567890"), kPace, false);
-    press(u, stock, XK_Tab);
-    refusedonce(u, stock);
+    typetoowide(u, stock, "1\r\n");
     press(u, stock, XK_Tab);  // (out of the Write button's way)
     u.key(stock, {XK_Alt_L}, XK_w, false);
     waitfor("q.txt", "12\r\n");
@@ -137,15 +159,7 @@ TEST_P(TableTyping, EscapeDropsTheTypingThatTheClockStoredInAFileTable) {
     DisplayUser u(display);
     const Window main = runscript(u, "st.ost");
     const Window stock = table(u, "Stock");
-    press(u, stock, XK_9);
-    waitfor("q.txt", "9\r\n");
-    press(u, stock, XK_Escape);
-    if (!shows(u, "Stock")) DisplayUser::abandon("the first Escape closed the table");
-    u.key(stock, {XK_Alt_L}, XK_w, false);
-    waitfor("q.txt", "12\r\n");
-    u.ready(stock, false);
-    u.key(stock, {}, XK_Escape, false);
-    u.gone(stock, "the table to go after the second Escape");
+    escapetwice(u, stock, "Stock", XK_9, "9\r\n", "12\r\n");
     u.alone(main, "the table to close without asking to save");
     u.quit(main);
   }
@@ -167,15 +181,7 @@ TEST_P(TableTyping, EscapeDropsTheTypingThatTheClockStoredInAnArrayTable) {
     DisplayUser u(display);
     const Window main = runscript(u, "arr.ost");
     const Window arr = table(u, "Arr");
-    press(u, arr, XK_7);
-    waitfor("q.txt", "7\r\n");
-    press(u, arr, XK_Escape);
-    if (!shows(u, "Arr")) DisplayUser::abandon("the first Escape closed the table");
-    u.key(arr, {XK_Alt_L}, XK_w, false);
-    waitfor("q.txt", "10\r\n");
-    u.ready(arr, false);
-    u.key(arr, {}, XK_Escape, false);
-    u.gone(arr, "the table to go after the second Escape");
+    escapetwice(u, arr, "Arr", XK_7, "7\r\n", "10\r\n");
     u.ready(main);
     u.quit(main);
   }
@@ -200,11 +206,7 @@ TEST_P(TableTyping, ATooWideNumberRefusedInACharacterTableLeavesItsText) {
     DisplayUser u(display);
     const Window main = runscript(u, "ct.ost");
     const Window ct = table(u, "CT");
-    press(u, ct, XK_1);
-    waitfor("q.txt", "[pears            1     2.50apples          40     1.25]\r\n");
-    u.type(ct, digits("234567890"), kPace, false);
-    press(u, ct, XK_Tab);
-    refusedonce(u, ct);
+    typetoowide(u, ct, "[pears            1     2.50apples          40     1.25]\r\n");
     u.key(ct, {XK_Alt_L}, XK_o, false);
     u.gone(ct, "the table to go after OK");
     waitfor("t.txt", "[" + text + "]\r\n");

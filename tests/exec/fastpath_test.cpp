@@ -1422,9 +1422,20 @@ TEST(FastPath, ComposedExpressionsOfTheFirstFailingSeeds) {
 // Scripts of snippets of the rarer shapes (exec/shape_gen.h), run as the
 // composed scripts are: OSTREL_FUZZ_SHAPES_SEED, _COUNT and _SEEDS choose
 // them; the break key, the number shown and the children at once are the
-// composed scripts' own knobs.
+// composed scripts' own knobs. The seeds are run in two halves, a test
+// each, so that each keeps within its own time on a busy machine.
+std::vector<std::uint32_t> halfof(const std::vector<std::uint32_t>& seeds, std::size_t half) {
+  const auto mid = static_cast<std::ptrdiff_t>((seeds.size() + 1) / 2);
+  return half == 0 ? std::vector<std::uint32_t>(seeds.begin(), seeds.begin() + mid)
+                   : std::vector<std::uint32_t>(seeds.begin() + mid, seeds.end());
+}
+
 TEST(FastPath, ComposedShapesLeaveWhatTheGeneratorWorkedOutOnBothPaths) {
-  composeseeds(seedsof("OSTREL_FUZZ_SHAPES", 510001, 200), shapes::generate);
+  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, 200), 0), shapes::generate);
+}
+
+TEST(FastPath, ComposedShapesOfTheSecondHalfLeaveWhatTheGeneratorWorkedOutOnBothPaths) {
+  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, 200), 1), shapes::generate);
 }
 
 // Texts and pieces of 1 to 300,000 characters written to and read back from
@@ -1464,12 +1475,23 @@ TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
   });
 }
 
-// The other generators' first scripts, the same, while the stores move.
-TEST(FastPath, ComposedScriptsOfEveryKindAgreeWhileTheStoresMove) {
+// The other generators' first scripts, the same, while the stores move:
+// a test for each generator, so that each keeps within its own time on a
+// busy machine.
+TEST(FastPath, ComposedExpressionsAgreeWhileTheStoresMove) {
+  whilestoresmove(
+      [] { composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(40, 150))); });
+}
+
+TEST(FastPath, ComposedTextFoldsAgreeWhileTheStoresMove) {
   whilestoresmove([] {
-    composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(40, 150)));
     composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(15, 60)),
                  shapes::textfolds);
+  });
+}
+
+TEST(FastPath, ComposedShapesAgreeWhileTheStoresMove) {
+  whilestoresmove([] {
     composeseeds(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(60, 200)),
                  shapes::generate);
   });

@@ -167,7 +167,8 @@ class Gen {
         rng11(seed ^ 0x5eedbu),
         rng12(seed ^ 0x5eedcu),
         rng13(seed ^ 0x5eeddu),
-        rng14(seed ^ 0x5eedeu) {
+        rng14(seed ^ 0x5eedeu),
+        rng15(seed ^ 0x5eedfu) {
     out.seed = seed;
   }
   Script make(bool textsonly = false);
@@ -208,6 +209,9 @@ class Gen {
   // (And folds of lists with texts, of comparisons and of texts beside
   // arrays of 1 to 100,000 elements, from a fourteenth.)
   std::mt19937 rng14;
+  // (And options given elements of long arrays, and targets over a range
+  // beside an index outside, from a fifteenth.)
+  std::mt19937 rng15;
   std::mt19937* draw = &rng;
   Script out;
   int n = 4;  // the length of every array
@@ -330,6 +334,8 @@ class Gen {
   std::string holds(int i);
   void outside();
   void nothingstored();
+  std::string highoption(int i);
+  void rangetarget();
   // Folds of folds and lists over whole arrays, with no FUNCTION or beside one.
   Ex nestscalar(int depth, bool fn);
   Ex nestarray(int depth, bool fn);
@@ -1752,6 +1758,45 @@ void Gen::outside() {
   kinds.push_back("stop: a whole-array assignment reading an element outside");
 }
 
+// An option given an element of a long array, whose cell lies past 32,767,
+// beside a FUNCTION (the statement runs word by word) or not: BITS sets,
+// masks or stores the element's value as it does a number's.
+std::string Gen::highoption(int i) {
+  const std::string hb = tail(i, "HB"), g = tail(i, "G"), v = tail(i, "V");
+  const int m = 32768 + pick(8000), k = m - pick(3), b = 1 + pick(20);
+  dims.push_back(hb + "(" + std::to_string(m) + ")");
+  const std::string at = hb + "(" + std::to_string(k) + ")";
+  const bool fi = chance(50);
+  use(g, v);
+  put(at + " = " + std::to_string(b));
+  struct Form {
+    std::string option;
+    double start, want;
+  };
+  const std::vector<Form> forms = {{"SetBit", 0, std::ldexp(1.0, b)},
+                                   {"AND", 1048575, static_cast<double>(b)},
+                                   {"SetVal", 0, static_cast<double>(b)}};
+  const Form& f = any(forms);
+  put(g + " = " + numtext(f.start));
+  put("ZH = BITS(" + g + ", " + f.option + "=" + at + ")" + (fi ? " + FI(0)" : ""));
+  put(v + " = " + numtext(f.want));
+  compare(i, g, v);
+  return std::string("BITS given an element past cell 32767") + (fi ? " beside a FUNCTION" : "");
+}
+
+// A target over a range beside a single index outside its bounds stops
+// the run with the index error, with a FUNCTION or not.
+void Gen::rangetarget() {
+  dims.push_back("MO(2, 3)");
+  out.stopkey = "xeq3006";
+  const std::vector<std::string> targets = {"MO(1:2, 0)", "MO(1:2, 4)", "MO(3, 1:3)", "MO(0, 1:3)",
+                                            "MO(1:2, -1)"};
+  const std::string target = any(targets);
+  stopindex = static_cast<int>(lines.size());
+  put(target + " = " + (chance(50) ? "5" : "FI(5)"));
+  kinds.push_back("stop: a range target beside an index outside its bounds");
+}
+
 // An assignment whose passes over `$` end before its first store stops the
 // run with xeq3028, whether a FUNCTION stands in it or not.
 void Gen::nothingstored() {
@@ -2890,7 +2935,8 @@ std::string Gen::textlist(int i, int m) {
   const std::string pad(static_cast<std::size_t>(snippetindent) * 2, ' ');
   std::vector<std::string> once;
   if (m > 1000) {
-    once.push_back(pad + w + " = MOD($ * " + std::to_string(wa) + ", " + std::to_string(wb) + ") - 3");
+    once.push_back(pad + w + " = MOD($ * " + std::to_string(wa) + ", " + std::to_string(wb) +
+                   ") - 3");
   } else {
     once.push_back(pad + "DO JL = 1, " + std::to_string(m));
     once.push_back(pad + "  " + w + "(JL) = MOD(JL * " + std::to_string(wa) + ", " +
@@ -2977,7 +3023,8 @@ std::string Gen::textlist(int i, int m) {
       for (const double c : codes(text)) vals.push_back(c);
       const int c = pick(200) - 50;
       vals.push_back(c);
-      std::vector<std::string> items = {arr, shown, c < 0 ? "(" + std::to_string(c) + ")" : std::to_string(c)};
+      std::vector<std::string> items = {arr, shown,
+                                        c < 0 ? "(" + std::to_string(c) + ")" : std::to_string(c)};
       if (chance(50)) std::swap(items[0], items[1]);
       core = f3 + "(" + items[0] + ", " + items[1] + ", " + items[2] + ")";
       value = fold(f3, vals);
@@ -2994,7 +3041,8 @@ std::string Gen::textlist(int i, int m) {
         const double c = relation(r, x, k) ? 1 : 0;
         vals.push_back(term ? x + c : c);
       }
-      const std::string cmp = w + " " + r + " " + (k < 0 ? "(" + std::to_string(k) + ")" : std::to_string(k));
+      const std::string cmp =
+          w + " " + r + " " + (k < 0 ? "(" + std::to_string(k) + ")" : std::to_string(k));
       core = f5 + "(" + (term ? w + " + (" + cmp + ")" : cmp) + ")";
       value = fold(f5, vals);
       kind = "a comparison at every element";
@@ -3201,7 +3249,8 @@ Script Gen::make(bool textsonly) {
     ++nsnippets;
     // (A fold over 1,000 elements, folds inside it and the loop that fills
     // them run in loops of 16 passes at most.)
-    snippet(nsnippets, [this, i = nsnippets]() { return textfold(i); }, 16);
+    snippet(
+        nsnippets, [this, i = nsnippets]() { return textfold(i); }, 16);
   }
   draw = &rng14;
   for (int k = textsonly ? 1 + pick(3) : pick(100) < 20 ? 1 : 0; k > 0; --k) {
@@ -3211,11 +3260,18 @@ Script Gen::make(bool textsonly) {
     const int m = chance(3) ? any(std::vector<int>{30000, 100000})
                             : any(std::vector<int>{1, 2, 7, 31, 100, 1000});
     const int most = static_cast<int>(std::clamp<long long>(longleft / m, 1, 1 << 30));
-    snippet(nsnippets, [this, i = nsnippets, m]() { return textlist(i, m); }, most);
+    snippet(
+        nsnippets, [this, i = nsnippets, m]() { return textlist(i, m); }, most);
     longleft -= static_cast<long long>(m) * std::max(out.uses.back().passes, 1);
   }
   draw = &rng8;
   if (!textsonly && stopindex < 0 && chance(5)) fnliststop();
+  draw = &rng15;
+  if (!textsonly && chance(50)) {
+    ++nsnippets;
+    snippet(nsnippets, [this, i = nsnippets]() { return highoption(i); });
+  }
+  if (!textsonly && stopindex < 0 && chance(15)) rangetarget();
   if (fz)
     routines.insert(routines.begin(),
                     {"FUNCTION FZ()", "  FZ = A * " + std::to_string(zmul) + " + KI", "END"});

@@ -61,6 +61,11 @@
 //   and then as an XEQ text for a number, which stops the run (listToOne).
 //   They come from an eighth stream.
 //
+// - BITS given an element of a long array, whose cell lies past 32,767, as
+//   SetBit, AND or SetVal, beside a FUNCTION or not; and now and then a
+//   last statement that must stop the run: a target over a range beside a
+//   single index outside its bounds. They come from a fifteenth stream.
+//
 // Each snippet stands now and then in a DO loop, a GOTO loop, a block IF
 // (its condition a fold or a piece with a FUNCTION), a SUBROUTINE or a
 // FUNCTION body (handed the main program's names, its arrays declared or

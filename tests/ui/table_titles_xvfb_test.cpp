@@ -9,8 +9,8 @@
 // gtest before Xlib, whose macros (None, Bool) would bend its names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -96,18 +96,28 @@ int drawncolumns(Display* dpy, win::HWND control) {
   return columns;
 }
 
-// Waits, at most a few seconds, until the display shows text in the cell;
-// empty, or what it waited for in vain.
-std::string drawn(DisplayUser& u, win::HWND cell, const std::string& what) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (drawncolumns(u.display(), cell) < 4) {
-    if (std::chrono::steady_clock::now() > end) return what + " not drawn\n";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return {};
+// Waits (bounded, as every wait of the user) until the display shows text
+// in the cell; a wait in vain fails the test, saying what it waited for.
+void drawn(DisplayUser& u, win::HWND cell, const std::string& what) {
+  u.until([&] { return drawncolumns(u.display(), cell) >= 4; },
+          [&] { return what + " to be drawn"; });
 }
 
-using TablesAsDrawn = testsupport::ScriptInFolder;
+class TablesAsDrawn : public testsupport::ScriptInFolder {
+ protected:
+  // The user played by `user` in a thread while the program runs
+  // `script`; what the run printed.
+  std::string playing(const std::string& display, const std::function<void(DisplayUser&)>& user,
+                      const std::string& script) {
+    std::thread typist([&] {
+      DisplayUser u(display);
+      user(u);
+    });
+    const std::string out = run(script);
+    typist.join();
+    return out;
+  }
+};
 
 // Two columns, three data rows shown: OK 1001, More 1002, the titles 1003
 // and 1004, the row titles from 1005, the cells from 1009 (two a row).
@@ -121,8 +131,7 @@ TEST_F(TablesAsDrawn, TitlesFromTheFirstLineMarkTheSortKeysAndTheLineStaysOutOfT
     const std::string problem = tabledisplay::open(display);
     if (!problem.empty()) return problem;
     std::string seen;
-    std::thread typist([&] {
-      DisplayUser u(display);
+    const auto user = [&](DisplayUser& u) {
       const ::Window table = u.window("Titled");
       u.focus(table);
       const win::HWND d = newest();
@@ -139,11 +148,11 @@ TEST_F(TablesAsDrawn, TitlesFromTheFirstLineMarkTheSortKeysAndTheLineStaysOutOfT
       testsupport::screenshot(u.display(), table, "table_titles_sorted", 0);
       u.key(table, {}, XK_Escape, false);
       u.gone(table, "the table to close after Escape");
-    });
+    };
     const std::string out =
-        run("CHARACTER F*8\nF = 'tab.txt'\nCT = 1\nOPEN(FIle=F, Format='|,F')\n"
-            "DLG(TItle='Titled', Edit=F, Format='A4,F6.2', ColTitle=CT, Y=0)\n");
-    typist.join();
+        playing(display, user,
+                "CHARACTER F*8\nF = 'tab.txt'\nCT = 1\nOPEN(FIle=F, Format='|,F')\n"
+                "DLG(TItle='Titled', Edit=F, Format='A4,F6.2', ColTitle=CT, Y=0)\n");
     plat::close_display();
     const std::string want =
         "titles name|qty|\n"
@@ -181,15 +190,14 @@ TEST_F(TablesAsDrawn, EnterThatScrollsDrawsEveryCellScrolledIn) {
   const std::string report = testsupport::in_child([&]() -> std::string {
     const std::string problem = tabledisplay::open(display);
     if (!problem.empty()) return problem;
-    std::string seen, undrawn;
-    std::thread typist([&] {
-      DisplayUser u(display);
+    std::string seen;
+    const auto user = [&](DisplayUser& u) {
       const ::Window table = u.window("Thirty");
       u.focus(table);
       const win::HWND d = newest();
       const auto look = [&](const char* what, int row, int cell) {
         seen += std::string(what) + " " + texts(d, {row, cell, cell + 1}) + "\n";
-        undrawn += drawn(u, win::GetDlgItem(d, cell + 1), std::string(what) + "'s number");
+        drawn(u, win::GetDlgItem(d, cell + 1), std::string(what) + "'s number");
       };
       click(u, win::GetDlgItem(d, 1034), "row 10's number");
       u.ready(table);
@@ -207,11 +215,11 @@ TEST_F(TablesAsDrawn, EnterThatScrollsDrawsEveryCellScrolledIn) {
       testsupport::screenshot(u.display(), table, "table_enter_scrolled", 0);
       u.key(table, {}, XK_Escape, false);
       u.gone(table, "the table to close after Escape");
-    });
+    };
     const std::string out =
-        run("CHARACTER F*8\nF = 't30.txt'\nOPEN(FIle=F, Format='(A5, I6)')\n"
-            "K = DLG(TItle='Thirty', Edit=F, Format='(A5, I6)', Height=10, Y=0)\n");
-    typist.join();
+        playing(display, user,
+                "CHARACTER F*8\nF = 't30.txt'\nOPEN(FIle=F, Format='(A5, I6)')\n"
+                "K = DLG(TItle='Thirty', Edit=F, Format='(A5, I6)', Height=10, Y=0)\n");
     plat::close_display();
     const std::string want =
         "enter 11|r11|110|\n"
@@ -219,7 +227,7 @@ TEST_F(TablesAsDrawn, EnterThatScrollsDrawsEveryCellScrolledIn) {
         "shift+enter 2|r02|20|\n"
         "ctrl+enter left 12|r12|120|\n"
         "ctrl+enter 21|r21|210|\n";
-    std::string failed = undrawn;
+    std::string failed;
     if (seen != want) failed += "seen:\n" + seen;
     if (testsupport::read_file("t30.txt") != file) failed += "the file changed\n";
     return failed.empty() ? "" : failed + "the run gave:\n" + out;
@@ -247,8 +255,7 @@ TEST_F(TablesAsDrawn, ColOverTwoTablesFocusesItsCellAndEveryItemIsDrawn) {
     if (!problem.empty()) return problem;
     std::string seen, failed;
     for (const int c : {5, 4, 2}) {
-      std::thread typist([&] {
-        DisplayUser u(display);
+      const auto user = [&](DisplayUser& u) {
         const ::Window table = u.window("TT");
         u.focus(table);
         const win::HWND d = newest();
@@ -261,23 +268,25 @@ TEST_F(TablesAsDrawn, ColOverTwoTablesFocusesItsCellAndEveryItemIsDrawn) {
         };
         const win::HWND focus = win::GetFocus();
         seen += "COL " + std::to_string(c) + ": focus " +
-                std::to_string(focus != nullptr ? win::GetDlgCtrlID(focus) : 0) + ", A " + raw(1003) +
-                raw(1004) + raw(1005) + " B " + raw(1016) + raw(1017) + raw(1018) + raw(1019) + "\n";
+                std::to_string(focus != nullptr ? win::GetDlgCtrlID(focus) : 0) + ", A " +
+                raw(1003) + raw(1004) + raw(1005) + " B " + raw(1016) + raw(1017) + raw(1018) +
+                raw(1019) + "\n";
         const win::HWND ok = win::GetDlgItem(d, 1001);
         if (ok == nullptr || !win::IsWindowVisible(ok) || textof(ok) != "OK")
           failed += "COL " + std::to_string(c) + ": no OK button\n";
         else
-          failed += drawn(u, ok, "COL " + std::to_string(c) + ": the OK button");
+          drawn(u, ok, "COL " + std::to_string(c) + ": the OK button");
         for (int id = 1022; id <= 1029; ++id)
-          failed += drawn(u, win::GetDlgItem(d, id),
-                          "COL " + std::to_string(c) + ": B's cell " + std::to_string(id));
+          drawn(u, win::GetDlgItem(d, id),
+                "COL " + std::to_string(c) + ": B's cell " + std::to_string(id));
         testsupport::screenshot(u.display(), table, "table_col_" + std::to_string(c), 0);
         u.key(table, {}, XK_Escape, false);
         u.gone(table, "the table to close after Escape");
-      });
-      const std::string out = run("DIMENSION A(2, 3), B(2, 4)\nA = $\nB = 10 * $\nC = " +
-                                  std::to_string(c) + "\nK = DLG(TItle='TT', Edit=A, Edit=B, COL=C)\n");
-      typist.join();
+      };
+      const std::string out =
+          playing(display, user,
+                  "DIMENSION A(2, 3), B(2, 4)\nA = $\nB = 10 * $\nC = " + std::to_string(c) +
+                      "\nK = DLG(TItle='TT', Edit=A, Edit=B, COL=C)\n");
       if (out.find("C=" + std::to_string(c) + "\n") == std::string::npos)
         failed += "COL " + std::to_string(c) + ": the run gave:\n" + out;
     }
