@@ -698,7 +698,7 @@ void itemloop(Rw& rw) {
   Outcome& out = *rw.out;
   // A "/" before an item's field ends the record here, and the item is
   // asked for again (a bound ends a format that does nothing else).
-  constexpr std::int32_t breaksbound = 100000;
+  constexpr std::int32_t breaksbound = 10000;
   std::int32_t breaksbefore = 0;
 
   if (rw.items == 0 && rw.write && !noformat) {
