@@ -60,6 +60,14 @@ void PARSENEXTFORMAT(std::string_view fmt, std::int32_t last, std::int32_t& pos,
   St st = St::start;
   char quote = 0;
   bool dot = false;
+  // Separators at the start, or after the separator that ended the
+  // descriptor before (the rest of its run, such as the "/" of ",/" or of
+  // ", /"), are passed over.
+  const auto separator = [&](std::int32_t p) {
+    return p >= 1 && (fmt[static_cast<std::size_t>(p - 1)] == ',' ||
+                      fmt[static_cast<std::size_t>(p - 1)] == '/');
+  };
+  bool leading = separator(start) || separator(start - 1);
   for (std::int32_t p = start; p <= last; ++p) {
     const char c = fmt[static_cast<std::size_t>(p - 1)];
     if (st == St::literal) {
@@ -70,6 +78,8 @@ void PARSENEXTFORMAT(std::string_view fmt, std::int32_t last, std::int32_t& pos,
       continue;
     }
     if (c == ' ') continue;
+    if (leading && (c == ',' || c == '/')) continue;
+    leading = false;
     if (c >= '0' && c <= '9') {
       std::int32_t* number = nullptr;
       switch (st) {
@@ -105,7 +115,6 @@ void PARSENEXTFORMAT(std::string_view fmt, std::int32_t last, std::int32_t& pos,
       continue;
     }
     if (c == ',' || c == '/') {
-      if (p == start) continue;
       if (!iscomplete(st)) return finish(-p);
       d.textend = p - 1;
       return finish(p + 1);
@@ -177,6 +186,31 @@ void PARSENEXTFORMAT(std::string_view fmt, std::int32_t last, std::int32_t& pos,
   if (!iscomplete(st)) return finish(-(last + 1));
   d.textend = last;
   finish(last + 2);
+}
+
+SlashRun SEPARATORRUN(std::string_view fmt, std::int32_t last, std::int32_t pos) {
+  SlashRun r;
+  last = std::min<std::int32_t>(last, static_cast<std::int32_t>(fmt.size()));
+  r.end = pos;
+  if (pos < 1) return r;
+  for (std::int32_t p = pos; p <= last; ++p) {
+    const char c = fmt[static_cast<std::size_t>(p - 1)];
+    if (c == '/') {
+      ++r.slashes;
+      if (r.first == 0) {
+        r.first = p;
+      } else if (r.second == 0) {
+        r.second = p;
+      }
+      r.last = p;
+    } else if (c == ' ') {
+      continue;
+    } else if (c != ',') {
+      break;
+    }
+    r.end = p + 1;
+  }
+  return r;
 }
 
 namespace {

@@ -40,11 +40,24 @@ struct FmtDescr {
 inline constexpr std::int32_t fmtnorepeat = 2147483647;
 
 // Reads one descriptor of fmt from position pos up to position last (cut to
-// the text's length). On return pos is where the next call starts; a
-// negative pos is a failure: minus the offending position, minus (last + 1)
-// when the text ends inside a descriptor, minus the start when the range is
-// empty. The fields of d then hold what was read so far.
+// the text's length). A run of separators ("," and "/", blanks among them)
+// that begins at pos, or goes on there after a separator, is passed over. On return pos is where the next call
+// starts; a negative pos is a failure: minus the offending position, minus
+// (last + 1) when the text ends inside a descriptor, minus the start when
+// the range is empty. The fields of d then hold what was read so far.
 void PARSENEXTFORMAT(std::string_view fmt, std::int32_t last, std::int32_t& pos, FmtDescr& d);
+
+// The run of separators ("," and "/", blanks before and among them) that
+// stands in fmt's first last characters from position pos on: each "/" in
+// it ends a record.
+struct SlashRun {
+  std::int32_t slashes = 0;  // the "/" in the run
+  std::int32_t first = 0;    // the position of its first "/", 0 without one
+  std::int32_t second = 0;   // of its second, 0 without one
+  std::int32_t last = 0;     // of its last, 0 without one
+  std::int32_t end = 0;      // the position after its last separator (pos without one)
+};
+SlashRun SEPARATORRUN(std::string_view fmt, std::int32_t last, std::int32_t pos);
 
 // False when the record that fmt describes is wider than the character
 // store can ever hold: its widths, counts and X skips add up beyond it, or

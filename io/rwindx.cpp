@@ -120,6 +120,22 @@ void stdformat(Call& c, Compiled::Entry* e, std::int32_t from, std::int32_t to) 
 // end the walk.
 constexpr int idlelimit = 10000;
 
+// A "/" in the separators from position from on, before the item's field:
+// when the caller asks for it (and not in the closing pass), the record
+// ends here without serving the item; the format position stays just
+// after that "/". Separators that end the format end no record.
+bool breakahead(Call& c, std::int32_t& fpos, std::int32_t from) {
+  if (!rwindxstate.breaksahead || c.closing || from < 1 || from > c.n) return false;
+  const SlashRun run = SEPARATORRUN(c.fmt, c.n, from);
+  if (run.first == 0 || run.end > c.n) return false;
+  *c.letter = '/';
+  rwindxstate.slashseen = true;
+  rwindxstate.brokeahead = true;
+  fpos = run.first + 1;
+  return true;
+}
+bool breakahead(Call& c, std::int32_t& fpos) { return breakahead(c, fpos, fpos); }
+
 }  // namespace
 
 void RWINDX(std::string_view format, std::int32_t lfmt, std::span<char> record, std::int32_t ltext,
@@ -164,12 +180,13 @@ void RWINDX(std::string_view format, std::int32_t lfmt, std::span<char> record, 
   // 3. A spent format starts again; a new record starts the walk afresh.
   if (tpos < 0) tpos = 0;
   if (fpos > c.n && irep <= 1) fpos = 1;
-  if (tpos == 0 && (s.ndone <= 0 || std::abs(ordinal) <= 1)) {
+  if (tpos == 0 && !s.brokeahead && (s.ndone <= 0 || std::abs(ordinal) <= 1)) {
     s.ndone = 0;
     irep = 1;
     s.level = 0;
     s.slashseen = false;
   }
+  s.brokeahead = false;
   if (c.n == 0) {
     // A blank format: the default descriptor of the item.
     c.fmt = text.empty() ? "F" : "A";
@@ -201,6 +218,10 @@ void RWINDX(std::string_view format, std::int32_t lfmt, std::span<char> record, 
     }
     if (irep == 1) {
       while (fpos <= c.n && c.fmt[static_cast<std::size_t>(fpos - 1)] == ' ') ++fpos;
+      // Separators that end the format end no record of their own: the
+      // record's end is theirs. (A format of nothing but separators is a
+      // picture.)
+      if (fpos > 1 && SEPARATORRUN(c.fmt, c.n, fpos).end > c.n) fpos = c.n + 1;
       if (fpos > c.n) return;  // the format is spent
       // 5. Parse.
       s.descstart = fpos;
@@ -214,6 +235,10 @@ void RWINDX(std::string_view format, std::int32_t lfmt, std::span<char> record, 
         fpos = -s.descstart;
         continue;
       }
+      // A "/" that begins the format ends a record before the item.
+      if (c.fmt.find_first_not_of(' ') == static_cast<std::size_t>(fpos - 1) &&
+          breakahead(c, fpos))
+        return;
       fpos = p;
       if (d.letter == '(') {
         if (s.level >= 8) {
@@ -319,17 +344,35 @@ void RWINDX(std::string_view format, std::int32_t lfmt, std::span<char> record, 
     goto tail;
 
   after:
-    // 8. A "/" after the descriptor's last repetition ends the record.
-    if (!c.wrapped && irep == 1 && fpos > 1 && fpos <= c.n + 1 &&
-        c.fmt[static_cast<std::size_t>(fpos - 2)] == '/') {
-      letter = '/';
-      s.slashseen = true;
+    // 8. A "/" after the descriptor's last repetition ends the record, also
+    // when a "," stands before it (",/"). The format position stays just
+    // after the "/" that ends this record; the caller passes the further
+    // ones of the run. A text written in lines ended its own record at the
+    // "/" right after it: a further "/" ends the next.
+    if (irep == 1 && fpos > 1 && fpos <= c.n + 1) {
+      const char sep = c.fmt[static_cast<std::size_t>(fpos - 2)];
+      if (sep == ',' || sep == '/') {
+        const SlashRun run = SEPARATORRUN(c.fmt, c.n, fpos - 1);
+        const std::int32_t ends = c.wrapped ? run.second : run.first;
+        if (ends > 0) {
+          letter = '/';
+          s.slashseen = true;
+          fpos = ends + 1;
+        }
+      }
     }
     return;
 
   tail:
-    // 9. On to the next descriptor while the format lasts.
+    // 9. On to the next descriptor while the format lasts. A "/" after a
+    // skip, a literal or a parenthesis ends the record before the item.
     if (fpos <= 0) return;
+    if (std::string_view("Xa()").find(c.d.letter) != std::string_view::npos) {
+      const bool ended = c.d.letter != '(' && c.d.letter != ')' && fpos > 1 && fpos <= c.n + 1 &&
+                         (c.fmt[static_cast<std::size_t>(fpos - 2)] == ',' ||
+                          c.fmt[static_cast<std::size_t>(fpos - 2)] == '/');
+      if (breakahead(c, fpos, ended ? fpos - 1 : fpos)) return;
+    }
     if (fpos <= c.n) {
       if (tpos > ltext + 1) {
         status = '3';

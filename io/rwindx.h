@@ -33,6 +33,11 @@ struct RwIndxState {
   std::int32_t descstart = 0;              // format position of the descriptor in hand
   bool slashseen = false;                  // a "/" ended a record
   bool served = false;                     // the last call transferred its item
+  // The caller ends the record at a "/" met before the item's field (at
+  // the format's start, after a skip, a literal or a parenthesis) and asks
+  // again for the item: the call then returns "/" without serving it.
+  bool breaksahead = false;
+  bool brokeahead = false;  // the last call did so: the walk goes on as it was
   // Templates: where the template began in the record and in the format,
   // and the delimiter of its pictures.
   std::int32_t tmplbase = 0;

@@ -458,26 +458,21 @@ void namevalue(Rw& rw, const RwItem& it, std::int32_t& tpos, bool lineend) {
   ++rw.served;
 }
 
+// Whether the format ends with a "/" (commas and blanks after it count for
+// nothing).
 bool endswithslash(std::string_view f) {
-  f = trimmed(f);
-  return !f.empty() && f.back() == '/';
+  const std::size_t last = f.find_last_not_of(" ,");
+  return last != std::string_view::npos && f[last] == '/';
 }
 
 // The record breaks of the "/" that the engine met before format position
-// fpos: one, and one more for each "/" that follows it (blanks between
-// them count for nothing); fpos moves past them.
+// fpos: one, and one more for each "/" that follows it among the
+// separators (blanks and commas between them count for nothing); fpos
+// moves past them.
 std::int32_t recordbreaks(std::string_view f, std::int32_t& fpos) {
-  std::int32_t breaks = 1;
-  for (std::int32_t p = std::max(fpos, 1); p <= std::ssize(f); ++p) {
-    const char c = f[static_cast<std::size_t>(p - 1)];
-    if (c == '/') {
-      ++breaks;
-      fpos = p + 1;
-    } else if (c != ' ') {
-      break;
-    }
-  }
-  return breaks;
+  const SlashRun run = SEPARATORRUN(f, static_cast<std::int32_t>(f.size()), std::max(fpos, 1));
+  if (run.last > 0) fpos = run.last + 1;
+  return 1 + run.slashes;
 }
 
 // A READ of a text file read line after line: each record break takes the
@@ -701,6 +696,10 @@ void itemloop(Rw& rw) {
   bool templ = false;
   std::int32_t written = tpos;  // the furthest text position an item started at
   Outcome& out = *rw.out;
+  // A "/" before an item's field ends the record here, and the item is
+  // asked for again (a bound ends a format that does nothing else).
+  constexpr std::int32_t breaksbound = 10000;
+  std::int32_t breaksbefore = 0;
 
   if (rw.items == 0 && rw.write && !noformat) {
     // A pass without items writes what the format holds before its first
@@ -760,6 +759,7 @@ void itemloop(Rw& rw) {
         limit = static_cast<std::int32_t>(
             std::min<std::int64_t>(limit, std::int64_t{tpos} + room + (v < 0 ? 1 : 0)));
       char letter = dir, st = ' ';
+      rwindxstate.breaksahead = true;
       RWINDX(rw.fmt, lfmt, rw.area, limit, inrecord + 1, text, v, letter, tpos, fpos, irep, st);
       if (!rwindxstate.served && (st == ' ' || st == 'a') && letter != '/') {
         // The format was spent: it starts again for this item.
@@ -781,14 +781,16 @@ void itemloop(Rw& rw) {
       }
       std::int32_t takes = 0;  // records a "/" takes from the file
       if (letter == '/') {
+        // (The format's last "/" ends no record: the record's end is its.)
+        const std::int32_t breaks = recordbreaks(rw.fmt, fpos);
         if (!endswithslash(rw.fmt)) {
           if (rw.write) {
-            for (std::int32_t k = recordbreaks(rw.fmt, fpos); k > 0; --k) linebreak(rw, tpos);
+            for (std::int32_t k = breaks; k > 0; --k) linebreak(rw, tpos);
           } else if (records) {
-            takes = recordbreaks(rw.fmt, fpos);
+            takes = breaks;
           } else {
             // In a text, past the line ends that stand at the position.
-            for (std::int32_t k = recordbreaks(rw.fmt, fpos); k > 0; --k) {
+            for (std::int32_t k = breaks; k > 0; --k) {
               if (tpos < rw.ltext && rw.area[static_cast<std::size_t>(tpos)] == '\r') ++tpos;
               if (tpos < rw.ltext && rw.area[static_cast<std::size_t>(tpos)] == '\n') ++tpos;
             }
@@ -809,20 +811,33 @@ void itemloop(Rw& rw) {
         ++inrecord;
         rw.lastletter = letter;
       }
+      const bool before = letter == '/' && !rwindxstate.served;
       if (takes > 0 && !nextrecords(rw, takes, tpos)) {
         // The file ended before a record that an item needs: the end of
         // the file is reported, the items read keep their values. After
         // the last item no record is needed: the next READ meets the end.
-        if (i == rw.items && e + 1 == elements && out.status == plat::iostat_eof) out.status = 0;
+        if (!before && i == rw.items && e + 1 == elements && out.status == plat::iostat_eof)
+          out.status = 0;
         ended = true;
         break;
       }
+      if (before) {
+        // The record ended before the item's field: the item again.
+        if (++breaksbefore > breaksbound) {
+          out.letter = 'A';
+          break;
+        }
+        --e;
+        continue;
+      }
+      breaksbefore = 0;
       // Without a format a matrix is written one row per line.
       if (rw.write && noformat && it.array && (e + 1) % it.cols == 0 &&
           !(i == rw.items && e + 1 == elements))
         linebreak(rw, tpos);
     }
   }
+  rwindxstate.breaksahead = false;
   itemsend(rw, planned, tpos, fpos, irep, inrecord, written, blanked);
 }
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/messages.h"
+#include "core/numwrite.h"
 #include "core/runwords.h"
+#include "core/stores.h"
 #include "core/symbols.h"
 #include "io/cellconvert.h"
 #include "io/coltable.h"
@@ -19,6 +21,8 @@ namespace {
 // stored; write (0x2) as a script's change (0x20 | 0x40).
 constexpr std::int32_t scriptread = 0x49;
 constexpr std::int32_t scriptwrite = 0x6a;
+// The room of a number written in its plain form.
+constexpr std::size_t numbertextwidth = 23;
 
 void setstatus(std::int32_t s) {
   core::iostatw[0] = static_cast<std::int16_t>(std::clamp(s, -32768, 32767));
@@ -107,9 +111,15 @@ void READWRITEMATRIXELEMENT(char mode, std::int32_t unit, std::int32_t value, st
     std::string text(static_cast<std::size_t>(n), ' ');
     std::int32_t used = 0;
     char status = ' ';
-    REALORSTRINGTOSTRINGFMTD(text, used, value, 0.0, " ", format, status);
     std::int32_t first = 0, last = 0;
     const bool number = value < 1 || core::ISCHARCHECKED(value, first, last) <= 0;
+    // A number in a column that writes no number (A, B, O, Z, a picture)
+    // goes in its plain form, as the executor's assignment to an element
+    // writes it: the cell never takes blanks in its place.
+    std::string plain(numbertextwidth, ' ');
+    if (number && core::z.valid(value)) core::WTSID8(plain, core::z(value), 0);
+    REALORSTRINGTOSTRINGFMTD(text, used, value, 0.0, number ? std::string_view(plain) : " ",
+                             format, status);
     if (number && !NUMBERFITSCELL(unit, column, text)) {
       core::msgkey.set(core::MSGKEY("mxTooWide"));
       return;

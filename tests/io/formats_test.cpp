@@ -2,9 +2,12 @@
 // formats, and pictures, each as a table of worked examples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "io/formatparse.h"
 #include "io/picture.h"
@@ -57,6 +60,9 @@ TEST(FormatParse, OneDescriptor) {
       {"F8.2)", 5, 6, ')', 1, 0, -1, ' ', 0},
       {",A5", 1, 5, 'A', 1, 5, -1, 'A', 3},
       {" ,A5", 1, -2, ' ', 1, 0, -1, ' ', 0},
+      {",/A5", 1, 6, 'A', 1, 5, -1, 'A', 4},
+      {"/ ,/A5", 1, 8, 'A', 1, 5, -1, 'A', 6},
+      {"I5,/,/I6", 4, 10, 'I', 1, 6, -1, 'I', 8},
       {"I2147483647", 1, -11, 'I', 1, 214748364, -1, 'I', 0},
       {"I214748364", 1, 12, 'I', 1, 214748364, -1, 'I', 10},
       {"2147483647X", 1, -10, ' ', 214748364, 0, -1, ' ', 0},
@@ -172,6 +178,8 @@ TEST(FormatParse, RandomFormatsAndPicturesNeverReadOutsideTheTextAndAlwaysEnd) {
     std::int32_t start = 0, end = 0, tp = 1, pp = 1;
     char status = ' ';
     for (int k = 0; k < 4; ++k) PICTUREREAD(f, target, start, end, tp, pp, status);
+    const SlashRun run = SEPARATORRUN(f, static_cast<std::int32_t>(n), 1 + rng() % (n + 1));
+    EXPECT_LE(run.end, static_cast<std::int32_t>(n) + 1) << text;
     std::int32_t pos = 1;
     for (int k = 0; k < 40 && pos > 0 && pos <= static_cast<std::int32_t>(n); ++k) {
       FmtDescr d;
@@ -181,6 +189,47 @@ TEST(FormatParse, RandomFormatsAndPicturesNeverReadOutsideTheTextAndAlwaysEnd) {
         EXPECT_GT(pos, before) << text;
       }
       EXPECT_GE(d.repeat, 1);
+    }
+  }
+}
+
+TEST(FormatParse, RandomSeparatorRunsBetweenDescriptorsKeepEveryDescriptorAndEverySlash) {
+  // Descriptors joined by runs of "," and "/" with blanks: each descriptor
+  // is read whole, in order, and the run after it holds as many "/" as
+  // were put there.
+  std::mt19937 rng(31);
+  const char* const items[] = {"I5", "A3", "F8.2", "2X", "'ab'", "3I2", "E12.4E3", "L1", "A"};
+  const char* const runs[] = {",", "/", ",/", "/,", "//", ", /", "/ ,/", " / ", ",/,/,"};
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t k = 1 + rng() % 5;
+    std::string text;
+    std::vector<std::string> put;
+    std::vector<int> slashes;
+    for (std::size_t i = 0; i < k; ++i) {
+      put.emplace_back(items[rng() % std::size(items)]);
+      text += put.back();
+      if (i + 1 < k) {
+        const std::string run = runs[rng() % std::size(runs)];
+        slashes.push_back(static_cast<int>(std::count(run.begin(), run.end(), '/')));
+        text += run;
+      }
+    }
+    SCOPED_TRACE(text);
+    const std::string_view f(text);
+    const auto n = static_cast<std::int32_t>(text.size());
+    std::int32_t pos = 1;
+    for (std::size_t i = 0; i < k; ++i) {
+      FmtDescr d;
+      PARSENEXTFORMAT(f, n, pos, d);
+      ASSERT_GT(pos, 0) << "descriptor " << i;
+      const char first = put[i][0] == '\'' ? 'a' : put[i][0] == '2' || put[i][0] == '3' ? put[i][1] : put[i][0];
+      EXPECT_EQ(d.letter, first) << "descriptor " << i;
+      if (i + 1 < k) {
+        // The run starts at the separator that ended the descriptor.
+        EXPECT_EQ(SEPARATORRUN(f, n, pos - 1).slashes, slashes[i]) << "descriptor " << i;
+      } else {
+        EXPECT_EQ(pos, n + 2);
+      }
     }
   }
 }
