@@ -467,6 +467,10 @@ WordResult arrayrange(std::int32_t a) {
     ++wordpos;
     return valueproduced(3);
   }
+  // (The element the subscript takes is the pass's, as a whole array's.)
+  if (!target && folded == 0 && idx >= 1 && idx <= size && core::issubscript(next) &&
+      core::subscriptcommas(next) == 0 && core::name(a).adr > 0)
+    countpasses(total, core::name(a).adr + static_cast<std::int32_t>(idx) - 1);
   core::z(core::iresult) = static_cast<double>(std::clamp<std::int64_t>(idx, -noindex, noindex - 1));
   return valueproduced(2);
 }
