@@ -26,6 +26,7 @@
 #include "exec/tempstrings.h"
 #include "exec/varkommas.h"
 #include "exec/wholefolds.h"
+#include "exec/wholeoptions.h"
 #include "exec/wordpath.h"
 #include "exec/xeq2.h"
 #include "exec/xeqtemps.h"
@@ -419,6 +420,7 @@ struct RangePass {
 RangePass rangepass(bool target, std::int64_t total) {
   const std::int64_t folded = target ? 0 : wholefold::rangeelement(total);
   const std::int64_t el = folded > 0 ? folded : std::max<std::int64_t>(nearest(core::z(1)), 1);
+  if (!target && folded == 0) countpasses(total);
   return {el > total && folded == 0 ? 0 : el, folded};
 }
 
@@ -465,6 +467,10 @@ WordResult arrayrange(std::int32_t a) {
     ++wordpos;
     return valueproduced(3);
   }
+  // (The element the subscript takes is the pass's, as a whole array's.)
+  if (!target && folded == 0 && idx >= 1 && idx <= size && core::issubscript(next) &&
+      core::subscriptcommas(next) == 0 && core::name(a).adr > 0)
+    countpasses(total, core::name(a).adr + static_cast<std::int32_t>(idx) - 1);
   core::z(core::iresult) = static_cast<double>(std::clamp<std::int64_t>(idx, -noindex, noindex - 1));
   return valueproduced(2);
 }
@@ -955,6 +961,46 @@ WordResult exprstatement(std::int16_t w) {
   return r;
 }
 
+// LINE's X and Y written as expressions over whole arrays take the whole
+// result (`wholeoptions.h`): the pass's values are the temporaries that
+// stand below their markers on the stack; a pass before the last only
+// gathers and ends the statement's words there.
+struct WordSpread {
+  std::int32_t base = 0, stmt = 0;
+  wholeoptions::Gather gather;
+};
+WordSpread wordspread;
+
+enum class Spread { none, gathered, ready, failed };
+
+// A value the pass made: a temporary, or the element of a whole array
+// that the pass took.
+bool passvalue(std::int32_t a) {
+  return (a >= firsttemp && core::hasrecord(a) && core::z.valid(a) &&
+          core::name(a).type == numtemptype) ||
+         passelement(a);
+}
+
+Spread spreadpass(std::int32_t n) {
+  const std::int64_t passes = passcount();
+  const std::int64_t pass = nearest(core::z(1));
+  WordSpread& ws = wordspread;
+  if (pass <= 1 || ws.base != core::xeqstackbase || ws.stmt != stmtstart) {
+    ws = {core::xeqstackbase, stmtstart, {}};
+    if (passes < 2) return Spread::none;
+    for (std::int32_t q = 0; q + 1 < n; ++q)
+      if (ismarker(entry(q)) && wholeoptions::takesarray(core::optmarkerentry(entry(q))) &&
+          passvalue(entry(q + 1)))
+        ws.gather.note(core::xeqstackptr - (q + 1));
+  }
+  if (ws.gather.empty()) return Spread::none;
+  const auto slot = [](std::int32_t at) -> std::int32_t& { return core::adrs(at); };
+  ws.gather.take(slot);
+  // (A pass that asks for no other is the last, whatever was counted.)
+  if (pass < passes && rerunflag) return Spread::gathered;
+  return ws.gather.make(slot) ? Spread::ready : Spread::failed;
+}
+
 WordResult optionstatement(std::int16_t w) {
   const std::int32_t s = core::optstmtnr(w);
   if (s < core::noptstmts && opttable[s].expressiononly) return exprstatement(w);
@@ -967,7 +1013,17 @@ WordResult optionstatement(std::int16_t w) {
   // value, an element).
   const std::int32_t n = transfer ? -1 : callentries(w, false);
   const std::int32_t below = core::xeqstackptr - n;
+  const bool line = code == cwu(core::builtincode("LINE")) && n > 0;
+  const Spread spread = line ? spreadpass(n) : Spread::none;
+  if (spread == Spread::failed) return fail(xeqkeys::xeqstack);
+  if (spread == Spread::gathered) {
+    // (The statement's words end here; its next pass comes.)
+    core::xeqstackptr = core::xeqstackbase;
+    return WordResult::endstmt;
+  }
   BUISOPT(w, codeword(wordpos + 1));
+  if (spread == Spread::ready)
+    wordspread.gather.release([](std::int32_t at) { return core::adrs(at); });
   // (READ and WRITE leave the stack below their option list themselves; a
   // statement whose work the run driver goes on with, as SOLVE and DIFFEQ,
   // finds its target where the collection left the stack.)
@@ -1084,6 +1140,62 @@ namespace {
 [[maybe_unused]] const bool installed = (install_wordhandlers(), true);
 }  // namespace
 
+namespace {
+// The passes counted for the statements under way, one record per frame
+// (its base): a FUNCTION that a pass references counts its own above. A
+// record whose statement is 0 was forgotten.
+struct PassCount {
+  std::int32_t base = 0, stmt = 0;
+  std::int64_t least = 0;
+  std::vector<std::int32_t> cells;  // the elements that the pass took so
+};
+std::vector<PassCount> passcounts;
+}  // namespace
+
+// (A record that a pass forgets keeps its room for the next pass's cells.)
+void countpasses(std::int64_t elements, std::int32_t cell) {
+  const std::int32_t base = core::xeqstackbase;
+  std::erase_if(passcounts, [base](const PassCount& p) { return p.base > base; });
+  PassCount* c = nullptr;
+  for (PassCount& p : passcounts)
+    if (p.base == base) c = &p;
+  if (c == nullptr) c = &passcounts.emplace_back(PassCount{base, 0, 0, {}});
+  if (c->stmt != stmtstart) {
+    c->stmt = stmtstart;
+    c->least = elements;
+    c->cells.clear();
+  }
+  c->least = std::min(c->least, elements);
+  if (cell != 0) c->cells.push_back(cell);
+  passescounted = true;
+}
+
+std::int64_t passcount() {
+  for (const PassCount& c : passcounts)
+    if (c.base == core::xeqstackbase && c.stmt == stmtstart) return c.least;
+  return 0;
+}
+
+bool passelement(std::int32_t cell) {
+  for (const PassCount& c : passcounts)
+    if (c.base == core::xeqstackbase && c.stmt == stmtstart)
+      return std::find(c.cells.begin(), c.cells.end(), cell) != c.cells.end();
+  return false;
+}
+
+void forgetpasses() {
+  const std::int32_t base = core::xeqstackbase;
+  std::erase_if(passcounts, [base](const PassCount& p) { return p.base > base; });
+  passescounted = false;
+  for (PassCount& c : passcounts) {
+    if (c.base == base) {
+      c.stmt = 0;
+      c.cells.clear();
+    }
+    passescounted = passescounted || c.stmt != 0;
+  }
+}
+
 void flushdeferred() {
   if (held.sym == 0 || !core::name.valid(held.sym)) {
     held = {};
@@ -1103,6 +1215,9 @@ void flushdeferredhere() {
 
 void reset_assign() {
   held = {};
+  passcounts.clear();
+  passescounted = false;
+  wordspread = {};
   targetrange = 0;
   elementinrange = true;
   backpieces.clear();

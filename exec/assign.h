@@ -73,6 +73,15 @@ void passrowcolumn();
 // option statement that the expression path ran (statement code code).
 WordResult optepilogue(std::int16_t code);
 
+// The whole arrays (or ranges) whose elements a pass of the statement in
+// hand takes one by one: the fewest elements among them, which is its
+// count of passes (0 when none was met), and the element cells the pass
+// took of them. The vectorisation word and the ranges tell it; LINE's
+// options over whole arrays read it to find their last pass.
+void countpasses(std::int64_t elements, std::int32_t cell = 0);
+std::int64_t passcount();
+bool passelement(std::int32_t cell);
+
 // Installs OPERANDWORD and BUILTINWORD (exec/builtins.h) in the loop's
 // handler hooks, and the variable-argument functions in the evaluator.
 void install_wordhandlers();

@@ -200,6 +200,7 @@ WordResult vectorise() {
     return WordResult::endstmt;
   }
   adrs(core::xeqstackptr) = name(A).adr + static_cast<std::int32_t>(k) - 1;
+  countpasses(static_cast<std::int64_t>(rows) * cols, adrs(core::xeqstackptr));
   return WordResult::next;
 }
 

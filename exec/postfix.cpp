@@ -24,6 +24,7 @@
 #include "exec/struct.h"
 #include "exec/tablecells.h"
 #include "exec/tempstrings.h"
+#include "exec/wholeoptions.h"
 #include "exec/xeq2.h"
 #include "exec/xeqtemps.h"
 
@@ -519,14 +520,9 @@ std::int32_t wholearray(Eval& e, std::int32_t i) {
 }
 
 // LINE's X and Y written as expressions over whole arrays receive the
-// whole result, as the right side of an assignment takes it: each pass
-// adds the element it made, and the call is made once, at the last pass,
-// with an array of those elements in place of the pass's value. An option
-// that names an array, or a value that is no temporary of the pass, goes
-// as it stands. Returns false for a pass that only gathered.
-constexpr std::int32_t linex = core::optkwnr(core::OptStmt::LINE, "X");
-constexpr std::int32_t liney = core::optkwnr(core::OptStmt::LINE, "Y");
-
+// whole result (`wholeoptions.h`): an option that names an array, or a
+// value that is no temporary of the pass, goes as it stands. Returns
+// gathered for a pass that only gathered.
 bool passtemporary(const Eval& e, std::int32_t a) {
   return a >= e.iresultpass && core::hasrecord(a) && core::z.valid(a) &&
          core::name(a).type == numtemptype;
@@ -540,28 +536,14 @@ Spread spreadpass(Eval& e, std::vector<std::int32_t>& args) {
     e.spread.clear();
     if (passes < 2) return Spread::none;
     for (std::size_t j = 0; j + 1 < args.size(); j += 2)
-      if ((args[j] == linex || args[j] == liney) && passtemporary(e, args[j + 1]))
-        e.spread.push_back({j + 1, {}});
+      if (wholeoptions::takesarray(args[j]) && passtemporary(e, args[j + 1]))
+        e.spread.note(static_cast<std::int32_t>(j + 1));
   }
   if (e.spread.empty()) return Spread::none;
-  for (auto& [at, values] : e.spread)
-    values.push_back(at < args.size() && core::z.valid(args[at]) ? core::z(args[at]) : 0.0);
+  const auto slot = [&](std::int32_t at) -> std::int32_t& { return args[sz(at)]; };
+  e.spread.take(slot);
   if (e.pass < passes) return Spread::gathered;
-  // The last pass: each gathered option becomes a temporary array, its
-  // header (rows, columns) in its first cell and the elements after it.
-  for (auto& [at, values] : e.spread) {
-    const auto n = static_cast<std::int32_t>(values.size());
-    const std::int32_t head = core::iresult + 1;
-    if (!resultroom(head + n)) return Spread::failed;
-    for (std::int32_t i = 0; i <= n; ++i) newtemprecord(head + i);
-    core::name(head).type = 0x18;
-    core::name(head).adr = head + 1;
-    core::TRANSFER2I4TOR8(n, 1, core::z(head));
-    std::copy(values.begin(), values.end(), &core::z(head + 1));
-    core::iresult = head + n;
-    args[at] = head;
-  }
-  return Spread::ready;
+  return e.spread.make(slot) ? Spread::ready : Spread::failed;
 }
 
 // An option statement used as a function.
@@ -644,9 +626,7 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
                static_cast<std::int32_t>(args.size()));
     if (core::xeqstop != core::stops::dll) core::xeqstackptr = stacktop;
     // (The arrays made for the call are plain temporaries again.)
-    for (const auto& [at, values] : e.spread)
-      if (core::name.valid(args[at])) newtemprecord(args[at]);
-    e.spread.clear();
+    e.spread.release([&](std::int32_t at) { return args[sz(at)]; });
   }
   if (core::xeqstop != 0) {
     if (xeqexpr.iseg > 0 && xeqexpr.segidx[sz(xeqexpr.iseg)] >= 2) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exec/wholeoptions.h"
+
 namespace exec::evaldetail {
 
 struct Eval {
@@ -54,7 +56,7 @@ struct Eval {
   bool prefixeach = false;  // every pass computes the prefix blocks again
   // LINE's X and Y values that run over whole arrays: the argument's place
   // in the call's list and the element each pass made (postfix.cpp).
-  std::vector<std::pair<std::size_t, std::vector<double>>> spread;
+  wholeoptions::Gather spread;
   // A logical IF's gate (the word between its condition's blocks and its
   // statement's): where it stands, where the main words begin and where
   // the IF stands; the condition deciding (1), found true (2), or neither

@@ -615,6 +615,7 @@ void XEQ(std::span<const std::int16_t> code) {
         }
         stmtflags = 0;
         wordpos = stmtstart;
+        newpass();
         passrowcolumn();
         if (calltail != 0 && calltail == core::xeqline) {
           // Back from the CALL of this statement: its loop end is left.

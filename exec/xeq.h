@@ -134,9 +134,19 @@ inline std::int32_t underway = 0;
 void drop(std::int32_t base);
 }  // namespace wholefold
 
+// Passes counted on the word path for statements under way (`countpasses`
+// in assign.h): a statement or a pass that starts forgets those of its
+// frame and of the frames above it.
+inline bool passescounted = false;
+void forgetpasses();
+inline void newpass() {
+  if (passescounted) forgetpasses();
+}
+
 // The first steps of every statement on the word path: the run words that
 // each such statement starts from.
 inline void wordpathstart() {
+  newpass();
   if (wholefold::underway != 0) wholefold::drop(core::xeqstackbase);
   eventcmd = 0;
   core::c1tmptop = textbase();

@@ -202,6 +202,31 @@ std::string LineScript::runtext(const std::vector<std::pair<int, int>>& runs) {
   return all;
 }
 
+std::vector<win::COLORREF> LineScript::pixels() const {
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ was = win::SelectObject(dc, record->bitmap);
+  std::vector<win::COLORREF> all;
+  all.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) all.push_back(win::GetPixel(dc, x, y));
+  win::SelectObject(dc, was);
+  win::DeleteDC(dc);
+  return all;
+}
+
+void LineScript::clear() {
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ was = win::SelectObject(dc, record->bitmap);
+  const win::RECT all{0, 0, width, height};
+  const win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
+  win::FillRect(dc, &all, white);
+  win::DeleteObject(white);
+  win::SelectObject(dc, was);
+  win::DeleteDC(dc);
+  plot::reset_curves();
+  plot::reset_line();
+}
+
 double LineScript::number(const std::string& name) const {
   std::int32_t k = 0;
   if (!core::FINDSN(name, k, 0x400)) return -1.0e300;

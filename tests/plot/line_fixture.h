@@ -46,6 +46,10 @@ class LineScript : public testsupport::ScriptInFolder {
   std::vector<std::pair<int, int>> inkruns(int top, int bottom, int gap = 4) const;
   // The runs written "first-last ...".
   static std::string runtext(const std::vector<std::pair<int, int>>& runs);
+  // Every pixel of the window, row by row.
+  std::vector<win::COLORREF> pixels() const;
+  // The window white again and the curves as at the start.
+  void clear();
   double number(const std::string& name) const;
   void screenshot(const std::string& name) const;
 

@@ -13,6 +13,7 @@
 #include "core/stores.h"
 #include "core/symbols.h"
 #include "exec/builtins.h"
+#include "exec/fastpath.h"
 #include "line_fixture.h"
 #include "support/test_support.h"
 #include "plot/curves.h"
@@ -112,6 +113,38 @@ TEST_F(LineScript, AnExpressionOverWholeArraysGivesEveryElementAPoint) {
   EXPECT_GT(near(mid(pixel(1, 7, 4), pixel(1, 8, 6)), 1, colour(5)), 0);
   for (int i = 1; i <= 3; ++i) EXPECT_GT(inked(pixel(1, 2, i + 1), 12), 4) << "curve " << 7 + i;
   EXPECT_EQ(plot::curvestate(10).symbol, 3) << "the third value on the third curve";
+}
+
+// X and Y written over whole arrays draw what the arrays computed before
+// draw, on every road a statement takes: the expression path, the word
+// path (a FUNCTION referenced; an array beside it there comes element by
+// element), inside an expression, with a fill and with a second Y, the
+// fast path on and off.
+TEST_F(LineScript, ExpressionsOverWholeArraysDrawAsTheArraysTheyCompute) {
+  const std::string head =
+      "DIMENSION T(5), V(5), W(5), U(5)\nT = $\nV = $ * 1.5\nW = V * 0.5\nU = T + 1\n"
+      "GOTO 100\nFUNCTION FH(Q)\nFH = Q\nEND\n100 X0 = 2\n";
+  const std::pair<std::string, std::string> roads[] = {
+      {"LINE(Symbol='o', X=T + 1, Y=V * 0.5)", "LINE(Symbol='o', X=U, Y=W)"},
+      {"LINE(Symbol='o', X=T, Y=V * FH(0.5))", "LINE(Symbol='o', X=T, Y=W)"},
+      {"LINE(Symbol='o', X=T + FH(1), Y=W)", "LINE(Symbol='o', X=U, Y=W)"},
+      {"K = LINE(BaCkcolor=4, X=T, Y=V * FH(0.5))", "K = LINE(BaCkcolor=4, X=T, Y=W)"},
+      {"LINE(Symbol='o', X=X0, Y=V * FH(0.5), Y=T * FH(1))", "LINE(Symbol='o', X=X0, Y=W, Y=T)"},
+  };
+  for (const bool fast : {true, false}) {
+    exec::fast::enabled = fast;
+    for (const auto& [computed, given] : roads) {
+      const auto drawn = [&](const std::string& line) {
+        clear();
+        axis(1, 0, 10, -5, 10);
+        EXPECT_TRUE(ran(plot(head + line + "\nEND\n"))) << line;
+        return pixels();
+      };
+      const auto want = drawn(given);
+      EXPECT_TRUE(drawn(computed) == want) << computed << (fast ? "" : " (fast path off)");
+    }
+  }
+  exec::fast::enabled = true;
 }
 
 TEST_F(LineScript, LimitsCurveNumberAndDashAndNeverPaintsTheBackgroundColour) {
