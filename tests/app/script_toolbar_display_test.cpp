@@ -198,4 +198,44 @@ TEST_F(ScriptToolbar, ClicksThatEndAWaitAndClicksAfterTheRunWriteAtOnce) {
   EXPECT_GT(written[2], written[1] + 20) << "the second click's line is not on the screen";
 }
 
+// A line the toolbar's routine writes into another window while the user
+// has minimised it is there when the routine shows the window again.
+TEST_F(ScriptToolbar, ALineWrittenIntoAMinimisedWindowShowsWhenItIsShownAgain) {
+  writestrip(dir.file("tools.bmp"));
+  write_file(dir.file("m.ost"),
+             "CHARACTER T*40, F*8\r\nT = 'tools.bmp|Red|Green|Blue|Orange|'\r\nF = 'v.txt'\r\n"
+             "WINDOW(WINdowhandle=H, TItle='Tools', Toolbar=T)\r\n"
+             "WINDOW(WINdowhandle=L, TItle='Log', X=0.5, Y=0.5, Width=30, Height=8)\r\nEND\r\n"
+             "SUBROUTINE T\r\nWRITE(WINdowhandle=L) 'Button', $$\r\n"
+             "WINDOW(WINdowhandle=L, NORMal=1)\r\nOPEN(FIle=F, RePLace)\r\n"
+             "WRITE(FIle=F, CLoSe=1) $$\r\nRETURN\r\nEND\r\n");
+  start("m.ost");
+  int before = 0, after = 0;
+  {
+    DisplayUser u(display);
+    Display* dpy = u.display();
+    const Window main = runscript(u, "m.ost");
+    const Window tools = u.window("Tools");
+    Window log = u.window("Log");
+    u.ready(main);
+    before = ink(testsupport::picture(dpy, log), 0);
+    XIconifyWindow(dpy, log, DefaultScreen(dpy));
+    XFlush(dpy);
+    u.gone(log, "the window \"Log\" minimised");
+    u.ready(main);
+    const Seen red = seen(testsupport::picture(dpy, tools), kColours[0]);
+    ASSERT_GT(red.count, 0) << "no image of the first button";
+    u.click(tools, red.x + kImage / 2, red.y + kImage / 2);
+    waitfor("v.txt", "1\r\n");
+    log = u.window("Log");
+    u.ready(main);
+    after = ink(testsupport::picture(dpy, log), 0);
+    testsupport::screenshot(dpy, log, "toolbar_minimised_log", 0);
+    u.focus(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_GT(after, before + 20) << "the line written while the window was minimised is lost";
+}
+
 }  // namespace
