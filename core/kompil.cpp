@@ -874,9 +874,11 @@ bool STOPATMISSINGLABEL() {
   return true;
 }
 
-void INTERNAL_GETLOKALSUB() {
+void INTERNAL_GETLOKALSUB() { lokalsubat(edvars(edv::loadline)); }
+
+void lokalsubat(std::int32_t line) {
   lokalsub = 0;
-  const std::int32_t next = stmtstart(edvars(edv::loadline) + 1);
+  const std::int32_t next = stmtstart(line + 1);
   std::int32_t q = (next >= 1 ? next : nxeqused) - 3;
   for (; q >= 1; --q) {
     const std::int16_t w = xeqbuf(q);
@@ -921,7 +923,15 @@ void KOMPIL(std::span<char> text) {
     step = Step::run;
   } else if (xeqmode & runmode::compiled) {
     if (idecmd < 22100) xeqmode |= runmode::trace;
-    INTERNAL_GETLOKALSUB();
+    // The handler of a script window's item, a plot's mouse or a dialog's
+    // control runs from the line where the run stands (its statement is
+    // served after the handler), not from the editor's line: a cursor put
+    // into the handler's own lines makes no handler that still runs.
+    const bool handler = idecmd == 21063 || idecmd == 21064 || idecmd >= 22100;
+    if (handler)
+      lokalsubat(xeqline);
+    else
+      INTERNAL_GETLOKALSUB();
     if (pastelen <= 0 && (edvars(edv::chg) & 1) == 0 &&
         !(keydown(win::VK_CONTROL) && idecmd != 21063))
       step = Step::run;

@@ -81,6 +81,8 @@ void KOMPIL(std::span<char> text);
 // Sets `lokalsub` (and `lokalscope`) for the line compiled last (the
 // thirteenth editor word).
 void INTERNAL_GETLOKALSUB();
+// The same for the statement at `line`.
+void lokalsubat(std::int32_t line);
 
 // A statement that failed (`xeqstop` the error stop) with an error label
 // (ERror=, in `nomsg`) that names no statement of the script: shows

@@ -237,6 +237,18 @@ WordResult eventcall(std::int32_t label) {
 
 enum class Served { word, skipserve, returned, handled };
 
+// The alarm check (CHKALA) leaves scan code 1 in the key record (and the
+// break byte) while a command is pending, for waits inside statements.
+// That is no Escape, unless something else put it there (a break on a
+// variable's change) or the key came with it (as the key record or the
+// input step's copy of it show, or showed as the statement began).
+void dropwaitbreak() {
+  if (escapeheld || core::keyrec[0] == core::escapechar || core::keystate[0] == core::escapechar)
+    return;
+  if (core::keyrec[1] == 1) core::keyrec[1] = 0;
+  if (core::keystate[1] == 1) core::keystate[1] = 0;
+}
+
 // The pending command before a word. `r` receives the outcome of a call.
 Served servecommand(WordResult& r) {
   const std::int32_t cmd = core::idecmd;
@@ -276,6 +288,9 @@ Served servecommand(WordResult& r) {
   if (cmd == 21063 || cmd == 21064 || cmd > 22099) {
     const bool window = cmd == 21063 || cmd == 21064;
     eventcmd = window ? cmd : 0;
+    // The alarm check of a wait (ALARM(1)) left the break byte for this
+    // command: the handler runs, and the run goes on after it.
+    dropwaitbreak();
     // A click in a plot: its handler with the mouse values of that click.
     if (cmd == clickcommand) {
       std::int32_t routine = 0;
@@ -314,16 +329,8 @@ Served servecommand(WordResult& r) {
   core::idecmd = alarmsavedcmd == cmd ? -1 : alarmsavedcmd;
   // (An alarm it displaced comes back with the mark.)
   if (marked && core::idecmd >= 2 && core::idecmd <= 9) alarmmark = core::idecmd;
-  // No subroutine: the run goes on. The alarm check left scan code 1 in
-  // the key record (and the break byte) for waits inside statements; that
-  // is no Escape, unless something else put it there (a break on a
-  // variable's change) or the key came with it (as the key record or the
-  // input step's copy of it show, or showed as the statement began).
-  if (marked && !escapeheld && core::keyrec[0] != core::escapechar &&
-      core::keystate[0] != core::escapechar) {
-    if (core::keyrec[1] == 1) core::keyrec[1] = 0;
-    if (core::keystate[1] == 1) core::keystate[1] = 0;
-  }
+  // No subroutine: the run goes on; the alarm's own break byte goes.
+  if (marked) dropwaitbreak();
   r = WordResult::looptest;
   return Served::handled;
 }

@@ -4,6 +4,7 @@
 
 #include "exec/windowlist.h"
 #include "exec/windowwords.h"
+#include "platform/win_window.h"
 #include "plot/plotdev.h"
 
 namespace plot {
@@ -21,7 +22,10 @@ void SETUPS(std::int32_t mode) {
   if (r == nullptr) return;
   const bool main = r == exec::wdwhead;
   std::int32_t width = r->clientwidth, height = r->clientheight;
-  if (!main && r->window != nullptr) {
+  // A minimised window reports no client area: what is written into it
+  // goes into its picture at the size it keeps, and shows when it is
+  // shown again.
+  if (!main && r->window != nullptr && win::IsIconic(r->window) == 0) {
     win::RECT c{};
     if (win::GetClientRect(r->window, &c) != 0) {
       width = c.right - c.left;

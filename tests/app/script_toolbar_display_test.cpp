@@ -135,4 +135,107 @@ TEST_F(ScriptToolbar, ADefaultWidthShowsEveryButtonAndARadioGroupOneButtonDown) 
         << " after clicks on the second and the third";
 }
 
+// Dark pixels of the picture below row `top`: the ink of what was written
+// there.
+int ink(const Picture& p, int top) {
+  int n = 0;
+  for (int y = top; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const std::uint32_t c = p.at(x, y);
+      n += (c >> 16) <= 0x80 && ((c >> 8) & 0xFF) <= 0x80 && (c & 0xFF) <= 0x80;
+    }
+  return n;
+}
+
+// The script waits for an event; a button's click ends the wait and runs
+// the toolbar's routine, which writes into the window and then the
+// button's number into a file, and the run ends. After a click into the
+// editor a click on another button runs the routine again. Each write is
+// on the screen as soon as the program waits for the user again.
+TEST_F(ScriptToolbar, ClicksThatEndAWaitAndClicksAfterTheRunWriteAtOnce) {
+  writestrip(dir.file("tools.bmp"));
+  write_file(dir.file("w.ost"),
+             "CHARACTER T*40, F*8\r\nT = 'tools.bmp|Red|Green|Blue|Orange|'\r\nF = 'v.txt'\r\n"
+             "WINDOW(WINdowhandle=H, TItle='Tools', Width=30, Height=8, Toolbar=T)\r\n"
+             "E = ALARM(1)\r\nEND\r\n"
+             "SUBROUTINE T\r\nWRITE(WINdowhandle=H) 'Button', $$\r\nOPEN(FIle=F, RePLace)\r\n"
+             "WRITE(FIle=F, CLoSe=1) $$\r\nRETURN\r\nEND\r\n");
+  start("w.ost");
+  std::vector<int> written;
+  {
+    DisplayUser u(display);
+    const Window main = runscript(u, "w.ost");
+    const Window tools = u.window("Tools");
+    Picture p;
+    u.until(
+        [&] {
+          p = testsupport::picture(u.display(), tools);
+          return seen(p, kColours[0]).count == kInk && seen(p, kColours[1]).count == kInk;
+        },
+        [] { return std::string("the toolbar's first two buttons drawn whole"); });
+    const Seen red = seen(p, kColours[0]), green = seen(p, kColours[1]);
+    const int text = red.y + kImage + 8;  // the rows under the toolbar
+    written.push_back(ink(p, text));
+    u.click(tools, red.x + kImage / 2, red.y + kImage / 2);
+    waitfor("v.txt", "1\r\n");
+    u.ready(main);
+    written.push_back(ink(testsupport::picture(u.display(), tools), text));
+    testsupport::screenshot(u.display(), tools, "toolbar_wait_first", 0);
+    u.click(main, 600, 500);
+    u.ready(main);
+    u.click(tools, green.x + kImage / 2, green.y + kImage / 2);
+    waitfor("v.txt", "2\r\n");
+    u.ready(main);
+    written.push_back(ink(testsupport::picture(u.display(), tools), text));
+    testsupport::screenshot(u.display(), tools, "toolbar_wait_second", 0);
+    for (const std::string& t : u.titles()) EXPECT_NE(t, "Run error") << "a box stands open";
+    u.focus(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  ASSERT_EQ(written.size(), 3U);
+  EXPECT_GT(written[1], written[0] + 20) << "the first click's line is not on the screen";
+  EXPECT_GT(written[2], written[1] + 20) << "the second click's line is not on the screen";
+}
+
+// A line the toolbar's routine writes into another window while the user
+// has minimised it is there when the routine shows the window again.
+TEST_F(ScriptToolbar, ALineWrittenIntoAMinimisedWindowShowsWhenItIsShownAgain) {
+  writestrip(dir.file("tools.bmp"));
+  write_file(dir.file("m.ost"),
+             "CHARACTER T*40, F*8\r\nT = 'tools.bmp|Red|Green|Blue|Orange|'\r\nF = 'v.txt'\r\n"
+             "WINDOW(WINdowhandle=H, TItle='Tools', Toolbar=T)\r\n"
+             "WINDOW(WINdowhandle=L, TItle='Log', X=0.5, Y=0.5, Width=30, Height=8)\r\nEND\r\n"
+             "SUBROUTINE T\r\nWRITE(WINdowhandle=L) 'Button', $$\r\n"
+             "WINDOW(WINdowhandle=L, NORMal=1)\r\nOPEN(FIle=F, RePLace)\r\n"
+             "WRITE(FIle=F, CLoSe=1) $$\r\nRETURN\r\nEND\r\n");
+  start("m.ost");
+  int before = 0, after = 0;
+  {
+    DisplayUser u(display);
+    Display* dpy = u.display();
+    const Window main = runscript(u, "m.ost");
+    const Window tools = u.window("Tools");
+    Window log = u.window("Log");
+    u.ready(main);
+    before = ink(testsupport::picture(dpy, log), 0);
+    XIconifyWindow(dpy, log, DefaultScreen(dpy));
+    XFlush(dpy);
+    u.gone(log, "the window \"Log\" minimised");
+    u.ready(main);
+    const Seen red = seen(testsupport::picture(dpy, tools), kColours[0]);
+    ASSERT_GT(red.count, 0) << "no image of the first button";
+    u.click(tools, red.x + kImage / 2, red.y + kImage / 2);
+    waitfor("v.txt", "1\r\n");
+    log = u.window("Log");
+    u.ready(main);
+    after = ink(testsupport::picture(dpy, log), 0);
+    testsupport::screenshot(dpy, log, "toolbar_minimised_log", 0);
+    u.focus(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_GT(after, before + 20) << "the line written while the window was minimised is lost";
+}
+
 }  // namespace
