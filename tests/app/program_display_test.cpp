@@ -371,14 +371,7 @@ TEST_F(ProgramOnADisplay, QuittingAfterPrintingAWindowShowsNoBox) {
     DisplayUser u(display);
     const Window main = runscript(u, "o.ost");
     u.window("Out");
-    u.focus(main);
-    u.key(main, {XK_Control_L}, XK_p, false);
-    const Window print = u.window("Print or save a window");
-    u.ready(print, false);
-    // "Out", the list's second entry; "Print selection"; OK.
-    u.key(print, {}, XK_Down, false);
-    u.ready(print, false);
-    u.key(print, {XK_Alt_L}, XK_p, false);
+    printselection(u, main);  // ("Out"), then OK
     const Window printer = u.window("Print");
     u.ready(printer, false);
     u.key(printer, {}, XK_Return, false);

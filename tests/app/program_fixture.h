@@ -31,6 +31,19 @@ class ProgramOnADisplay : public testsupport::ProgramOnADisplay {
     u.key(main, {XK_Alt_L}, XK_r, false);
     return main;
   }
+  // File > Print (Ctrl+P) in the main window, the list's second entry (the
+  // script's window) chosen and "Print selection" pressed; the print
+  // window.
+  static Window printselection(testsupport::DisplayUser& u, Window main) {
+    u.focus(main);
+    u.key(main, {XK_Control_L}, XK_p, false);
+    const Window print = u.window("Print or save a window");
+    u.ready(print, false);
+    u.key(print, {}, XK_Down, false);
+    u.ready(print, false);
+    u.key(print, {XK_Alt_L}, XK_p, false);
+    return print;
+  }
   // Waits (bounded) until the file in the program's folder holds the text.
   void waitfor(const std::string& name, const std::string& text) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);

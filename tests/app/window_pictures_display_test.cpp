@@ -245,14 +245,7 @@ TEST_F(WindowPictures, ATableWindowPrintedFromTheFileMenuKeepsEveryCharacterOfIt
     const Window main = runscript(u, "table.ost");
     const Window table = u.window("Arr");
     u.ready(table, false);
-    u.focus(main);
-    u.key(main, {XK_Control_L}, XK_p, false);
-    const Window print = u.window("Print or save a window");
-    u.ready(print, false);
-    // "Arr", the list's second entry; "Print selection".
-    u.key(print, {}, XK_Down, false);
-    u.ready(print, false);
-    u.key(print, {XK_Alt_L}, XK_p, false);
+    const Window print = printselection(u, main);  // ("Arr")
     u.gone(print, "the print window to go after Print selection");
     u.until([&] { return read_file(dir.path() / "Arr.pdf").find("%%EOF") != std::string::npos; },
             [] { return std::string("the document Arr.pdf"); });

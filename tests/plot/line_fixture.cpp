@@ -52,14 +52,7 @@ void LineScript::SetUp() {
   record->bitmap = toolkit::CREATE_BITMAP(width, height, nullptr, &ups);
   record->clientwidth = width;
   record->clientheight = height;
-  const win::HDC dc = win::CreateCompatibleDC(nullptr);
-  const win::HGDIOBJ was = win::SelectObject(dc, record->bitmap);
-  const win::RECT all{0, 0, width, height};
-  const win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
-  win::FillRect(dc, &all, white);
-  win::DeleteObject(white);
-  win::SelectObject(dc, was);
-  win::DeleteDC(dc);
+  whiten();
   plot::SETFONT(5, "Arial", 9, 0, 0, 400, 0);
   cw = plot::fontslots(5).cellwidth;
   ch = plot::fontslots(5).cellheight;
@@ -214,7 +207,7 @@ std::vector<win::COLORREF> LineScript::pixels() const {
   return all;
 }
 
-void LineScript::clear() {
+void LineScript::whiten() {
   const win::HDC dc = win::CreateCompatibleDC(nullptr);
   const win::HGDIOBJ was = win::SelectObject(dc, record->bitmap);
   const win::RECT all{0, 0, width, height};
@@ -223,6 +216,10 @@ void LineScript::clear() {
   win::DeleteObject(white);
   win::SelectObject(dc, was);
   win::DeleteDC(dc);
+}
+
+void LineScript::clear() {
+  whiten();
   plot::reset_curves();
   plot::reset_line();
 }

@@ -50,6 +50,8 @@ class LineScript : public testsupport::ScriptInFolder {
   std::vector<win::COLORREF> pixels() const;
   // The window white again and the curves as at the start.
   void clear();
+  // Paints the window's picture white.
+  void whiten();
   double number(const std::string& name) const;
   void screenshot(const std::string& name) const;
 
