@@ -922,18 +922,17 @@ void KOMPIL(std::span<char> text) {
   } else if (xeqmode & runmode::running) {
     step = Step::run;
   } else if (xeqmode & runmode::compiled) {
-    if (idecmd < 22100) xeqmode |= runmode::trace;
+    if (idecmd < controlcmdbase) xeqmode |= runmode::trace;
     // The handler of a script window's item, a plot's mouse or a dialog's
     // control runs from the line where the run stands (its statement is
     // served after the handler), not from the editor's line: a cursor put
     // into the handler's own lines makes no handler that still runs.
-    const bool handler = idecmd == 21063 || idecmd == 21064 || idecmd >= 22100;
-    if (handler)
+    if (handlercommand(idecmd))
       lokalsubat(xeqline);
     else
       INTERNAL_GETLOKALSUB();
     if (pastelen <= 0 && (edvars(edv::chg) & 1) == 0 &&
-        !(keydown(win::VK_CONTROL) && idecmd != 21063))
+        !(keydown(win::VK_CONTROL) && idecmd != plotclickcmd))
       step = Step::run;
   }
   if (step == Step::compile) {

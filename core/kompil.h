@@ -84,6 +84,17 @@ void INTERNAL_GETLOKALSUB();
 // The same for the statement at `line`.
 void lokalsubat(std::int32_t line);
 
+// The commands a script's own windows send while it runs: a click in a
+// plot, an item of a window's menu, and from `controlcmdbase` on a toolbar
+// button or a dialog's control. Their handler is served between two
+// statements and runs from the line where the run stands.
+inline constexpr std::int32_t plotclickcmd = 21063;
+inline constexpr std::int32_t windowitemcmd = 21064;
+inline constexpr std::int32_t controlcmdbase = 22100;
+constexpr bool handlercommand(std::int32_t cmd) {
+  return cmd == plotclickcmd || cmd == windowitemcmd || cmd >= controlcmdbase;
+}
+
 // A statement that failed (`xeqstop` the error stop) with an error label
 // (ERror=, in `nomsg`) that names no statement of the script: shows
 // "labelSub?", sets its key and stops the run, as the driver does after a

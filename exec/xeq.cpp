@@ -285,8 +285,8 @@ Served servecommand(WordResult& r) {
     r = WordResult::looptest;
     return Served::handled;
   }
-  if (cmd == 21063 || cmd == 21064 || cmd > 22099) {
-    const bool window = cmd == 21063 || cmd == 21064;
+  if (core::handlercommand(cmd)) {
+    const bool window = cmd == core::plotclickcmd || cmd == core::windowitemcmd;
     eventcmd = window ? cmd : 0;
     // The alarm check of a wait (ALARM(1)) left the break byte for this
     // command: the handler runs, and the run goes on after it.
