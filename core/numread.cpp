@@ -23,9 +23,9 @@ struct Target {
   std::int8_t* i1 = nullptr;
 };
 
-constexpr std::int32_t status_stored = 0;
-constexpr std::int32_t status_nofit = 1;
-constexpr std::int32_t status_none = 2;
+constexpr std::int32_t status_stored = numstatus::stored;
+constexpr std::int32_t status_nofit = numstatus::nofit;
+constexpr std::int32_t status_none = numstatus::none;
 
 // The double nearest to the decimal number written in `decimal` (an
 // optional "-", digits with at most one point, an optional exponent "e"
@@ -263,9 +263,9 @@ std::int32_t read_number(std::string_view text, std::int32_t n, std::int32_t& po
       const int ev = INTGET(
           text.substr(static_cast<std::size_t>(j - 1), static_cast<std::size_t>(last - j + 1)),
           first, run_end);
-      // Exponents above 300 are refused; a negative one of any size is
-      // taken (a value too small for a double reads 0).
-      if (run_end == 0 || (esign > 0 && ev > 300)) {
+      // An exponent of any size is taken: the value decides (one beyond the
+      // largest double fits no target, one too small for a double reads 0).
+      if (run_end == 0) {
         bad_exponent = true;
         break;
       }

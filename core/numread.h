@@ -7,12 +7,13 @@
 // blanks), a negative one finds the next number anywhere after it. On
 // success the position moves to the first character after the number, with
 // its sign kept. Statuses: 0 stored, 1 found but does not fit the target (or
-// a malformed exponent, or one above 300), 2 no number.
+// a malformed exponent), 2 no number.
 //
 // A decimal number reads as the double nearest to what is written (ties to
 // even), subnormals included, whatever its digits and exponent: every
 // number the program writes reads back to the same double. A value nearer
-// to 0 than to the smallest subnormal reads 0.
+// to 0 than to the smallest subnormal reads 0; one that rounds beyond the
+// largest double (1.7976931348623157E308) fits no target (status 1).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,13 @@ inline constexpr std::int32_t r4 = 0x24;  // 32-bit real
 inline constexpr std::int32_t r8 = 0x28;  // 64-bit real
 inline constexpr std::int32_t integer_bit = 0x10;
 }  // namespace kindcode
+
+// Statuses of the reading and conversion entries.
+namespace numstatus {
+inline constexpr std::int32_t stored = 0;
+inline constexpr std::int32_t nofit = 1;  // found, but not for the target, or a broken exponent
+inline constexpr std::int32_t none = 2;   // no number there
+}  // namespace numstatus
 
 // Digits, decimal point, "+" and "-": a character's place classifies it.
 // Place 10 (index 10) is the current decimal-point character.

@@ -1,6 +1,8 @@
 #include "core/numwrite.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -132,6 +134,48 @@ void WTSID8TRIMMED(std::span<char> text, double v, std::int32_t /*flag*/) {
     }
   }
   write_exponent_form(text, wfull, w, v, e);
+}
+
+std::string shortest_text(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (v == 0.0) return "0";
+  if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
+  // The shortest digits that read back, as d.ddde[+-]x.
+  std::array<char, 40> b{};
+  const auto r = std::to_chars(b.data(), b.data() + b.size(), v, std::chars_format::scientific);
+  const std::string_view sci(b.data(), static_cast<std::size_t>(r.ptr - b.data()));
+  const std::size_t epos = sci.find('e');
+  std::string digits;
+  for (const char c : sci.substr(0, epos))
+    if (c >= '0' && c <= '9') digits += c;
+  int e = 0;
+  const std::string_view et = sci.substr(epos + 1);
+  std::from_chars(et.data() + (et.front() == '+' ? 1 : 0), et.data() + et.size(), e);
+  const auto n = static_cast<int>(digits.size());
+  std::string out = v < 0 ? "-" : "";
+  if (e >= -3 && e <= 12) {
+    if (e < 0) {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-e - 1), '0');
+      out += digits;
+    } else if (n <= e + 1) {
+      out += digits;
+      out.append(static_cast<std::size_t>(e + 1 - n), '0');
+    } else {
+      out += std::string_view(digits).substr(0, static_cast<std::size_t>(e + 1));
+      out += '.';
+      out += std::string_view(digits).substr(static_cast<std::size_t>(e + 1));
+    }
+    return out;
+  }
+  out += digits[0];
+  if (n > 1) {
+    out += '.';
+    out += std::string_view(digits).substr(1);
+  }
+  out += 'E';
+  out += std::to_string(e);
+  return out;
 }
 
 void WTSID8(std::span<char> text, double value, std::int32_t flag) {

@@ -26,6 +26,14 @@ void WTSID8(std::span<char> text, double value, std::int32_t flag);
 // the field).
 void WTSID8TRIMMED(std::span<char> text, double value, std::int32_t flag);
 
+// The shortest text that reads back as the same double (at most 17
+// significant digits), in the writer's two forms: fixed point for decimal
+// exponents from -3 to 12 ("0.3333333333333333", "100", "0.0012"), else a
+// mantissa with an exponent ("1E301", "-2.5E-7"); "0", "NaN", "Inf", "-Inf".
+// Never longer than shortest_text_most characters.
+std::string shortest_text(double value);
+inline constexpr std::int32_t shortest_text_most = 24;  // "-2.2250738585072014E-308"
+
 // WTSID8 over the array; used = its length without trailing blanks within
 // the first min(n, 23) characters.
 void C1WTSID8(std::span<char> text, double value, std::int32_t flag, std::int32_t& used);

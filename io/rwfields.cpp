@@ -552,9 +552,22 @@ void freefield(Call& c) {
   if (c.istext()) return textmismatch(c);
   if (!c.writing) {
     do {
-      std::int32_t pos = -(*c.tpos + 1), st = 0;
+      const std::int32_t from = -(*c.tpos + 1);
+      std::int32_t pos = from, st = 0;
       double v = 0.0;
       core::GETR8N(view(c.rec), c.ltext(), v, pos, st);
+      if (st == core::numstatus::nofit && pos != from) {
+        // A number beyond the largest double (the reader moved past it; a
+        // broken exponent leaves the position): reported as a field that
+        // does not read, not taken for the end of the numbers.
+        const auto at = static_cast<std::size_t>(std::clamp(*c.tpos, 0, c.ltext()));
+        const auto end =
+            static_cast<std::size_t>(std::clamp(std::abs(pos) - 1, *c.tpos, c.ltext()));
+        const std::string_view taken = view(c.rec).substr(at, end - at);
+        readfailure(c, taken.substr(std::min(taken.find_first_not_of(' '), taken.size())));
+        *c.fpos = c.n + 1;
+        return;
+      }
       if (st != 0) {
         c.fail(c.ordinal < 0 ? 'I' : 'B');
         *c.fpos = c.n + 1;
@@ -573,7 +586,11 @@ void freefield(Call& c) {
                                         c.rec[static_cast<std::size_t>(*c.tpos) - 1]) ==
                                         std::string_view::npos;
   const std::int32_t start = *c.tpos + (apart ? 1 : 0);
-  std::int32_t len = std::min(16, c.ltext() - start);
+  // The number in its shortest exact form and the blank after it, where
+  // the record has room for them (else the writer's form within the room).
+  const std::string exact = core::shortest_text(*c.num);
+  const auto wants = static_cast<std::int32_t>(exact.size()) + 1;
+  std::int32_t len = std::min(std::max(16, wants), c.ltext() - start);
   bool separators = false;
   if (c.fmt.size() > 1 && c.fmt[1] == '0') {
     len = c.ltext() - start;
@@ -597,6 +614,13 @@ void freefield(Call& c) {
       std::copy(out.begin(), out.end(), field.begin());
       done = true;
     }
+  }
+  if (!done && exact.size() <= field.size()) {
+    std::fill(field.begin(), field.end(), ' ');
+    std::copy(exact.begin(), exact.end(), field.begin());
+    std::int32_t used = 0;
+    if (separators) core::INSERT1000KOMMAS(field, used);
+    done = true;
   }
   if (!done) core::WTSID8(field, *c.num, separators ? 1 : 0);
   const std::string_view f = view(field);

@@ -133,8 +133,21 @@ TEST_F(NumRead, ExponentFaultsAndOverflow) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.position, 1);  // not moved on a malformed exponent
   EXPECT_EQ(read_r8("1E-", 1).status, 1);
-  EXPECT_EQ(read_r8("1E301", 1).status, 1);
   EXPECT_EQ(read_r8("1E300", 1).value, 1.0e300);
+  // Up to the largest double, correctly rounded; beyond it status 1, with
+  // the position past the number.
+  const double most = std::numeric_limits<double>::max();
+  EXPECT_EQ(read_r8("1E301", 1).value, 1.0e301);
+  EXPECT_EQ(read_r8("-1.5e305", 1).value, -1.5e305);
+  EXPECT_EQ(read_r8("1.7976931348623157E308", 1).value, most);
+  EXPECT_EQ(read_r8("17976931348623158E292", 1).value, most);  // below the halfway point
+  EXPECT_EQ(read_r8("0.0001E312", 1).value, 1e308);
+  for (const char* beyond : {"1.7976931348623159E308", "1E309", "-2E308", "1E99999999999"}) {
+    r = read_r8(beyond, 1);
+    EXPECT_EQ(r.status, 1) << beyond;
+    EXPECT_EQ(r.value, -99.0) << beyond;
+    EXPECT_EQ(r.position, static_cast<std::int32_t>(std::string_view(beyond).size()) + 1);
+  }
 
   const auto r4 = read_r4("1E300");
   EXPECT_EQ(r4.status, 1);
@@ -177,7 +190,7 @@ TEST_F(NumRead, TinyNumbersReadAsTheNearestDouble) {
     EXPECT_EQ(std::signbit(r.value), std::signbit(c.value)) << c.text;
     EXPECT_EQ(r.position, static_cast<std::int32_t>(c.text.size()) + 1) << c.text;
   }
-  EXPECT_EQ(read_r8("1E+301", 1).status, 1);  // above 300: malformed as before
+  EXPECT_EQ(read_r8("1E+301", 1).value, 1e301);  // above 300 as well
   EXPECT_EQ(read_r8("1" + std::string(400, '0'), 1).status, 1);  // beyond a double
   EXPECT_EQ(read_r4("1E-305").value, 1.1e-37f);
 }
@@ -202,10 +215,6 @@ TEST_F(NumRead, RandomDecimalsReadAsTheNearestDoubleSeed2718) {
       t += std::to_string(exponent);
     }
     const R8 r = read_r8(t, 1);
-    if (exponent > 300) {
-      EXPECT_EQ(r.status, 1) << t;
-      continue;
-    }
     const double want = std::strtod(t.c_str(), nullptr);
     if (!std::isfinite(want)) {
       EXPECT_EQ(r.status, 1) << t;
