@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/numwrite.h"
 #include "core/rawmem.h"
@@ -52,6 +53,18 @@ std::string number(double x, std::int32_t width, std::int32_t separators) {
   std::array<char, 23> b{};
   WTSID8(std::span<char>(b.data(), static_cast<std::size_t>(width)), x, separators);
   return trimmed(std::span<const char>(b.data(), static_cast<std::size_t>(width)));
+}
+
+// A number as it reads back to the same value: its shortest exact form,
+// with thousands separators when it is an integer.
+std::string exactnumber(double x) {
+  std::array<char, 40> b{};
+  const std::string s = shortest_text(x);
+  std::copy(s.begin(), s.end(), b.begin());
+  std::fill(b.begin() + static_cast<std::ptrdiff_t>(s.size()), b.end(), ' ');
+  std::int32_t used = 0;
+  INSERT1000KOMMAS(b, used);
+  return std::string(b.data(), static_cast<std::size_t>(used));
 }
 
 // The text of a character-like symbol, "" for any other.
@@ -134,6 +147,43 @@ void fieldvalue(Line& ln, std::int32_t v, std::int32_t t, std::int32_t& q) {
   }
 }
 
+// A whole numeric array (a vector, a matrix, a view of one): its
+// elements in storage order, the order in which INIT fills them back,
+// separated by commas, from position at of the line on. When the line has
+// no room for all of them, the elements that fit are followed by "...".
+// Returns the position after what was written; -1 when v is no such array.
+std::int32_t arrayvalue(Line& ln, std::int32_t v, std::int32_t at) {
+  if (v < 1 || v > nsym || NAMTYP(v, 0x10) != 0x10) return -1;
+  const std::int64_t count = std::int64_t{I4EQUZ(1, v)} * I4EQUZ(2, v);
+  const std::int32_t adr = name(v).adr;
+  if (count < 1 || count > INT32_MAX || adr < 1 || !z.valid(adr) ||
+      !z.valid(static_cast<std::int32_t>(adr + count - 1)))
+    return -1;
+  std::string all;
+  std::vector<std::size_t> ends;  // where each element's text ends in all
+  ends.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t e = 0; e < count; ++e) {
+    if (e > 0) all += ',';
+    all += shortest_text(z(static_cast<std::int32_t>(adr + e)));
+    ends.push_back(all.size());
+  }
+  const auto room = static_cast<std::size_t>(std::max(ln.size() - at, 0));
+  if (all.size() <= room) {
+    ln.put(at, all);
+    return at + static_cast<std::int32_t>(all.size());
+  }
+  // The elements that leave room for ",..." after them.
+  std::size_t n = 0;
+  for (const std::size_t end : ends) {
+    if (end + 4 > room) break;
+    n = end;
+  }
+  const std::string_view more = n > 0 ? ",..." : "...";
+  ln.put(at, std::string_view(all).substr(0, n));
+  ln.put(at + static_cast<std::int32_t>(n), more);
+  return std::min(at + static_cast<std::int32_t>(n + more.size()), ln.size());
+}
+
 bool nonblankfrom(std::int32_t q, std::int32_t last) {
   for (std::int32_t i = std::max(q, 1); i <= last && c1namen.valid(i); ++i)
     if (c1namen(i) != ' ') return true;
@@ -167,8 +217,8 @@ void NAMEEQUALSVALUE(const std::int32_t& symbol, std::span<char> text, const std
         if (ln.k() > 0) ln.append("=");
         if (NAMTYP(v, 0x49) != 0)
           ln.append(textof(v));
-        else
-          ln.append(number(v >= 0 && z.valid(v) ? z(v) : 0.0, 23, 1));
+        else if (arrayvalue(ln, v, ln.k()) < 0)
+          ln.append(exactnumber(v >= 0 && z.valid(v) ? z(v) : 0.0));
       }
       if (ln.k() < L) ln.append(";");
       break;
