@@ -12,6 +12,7 @@
 
 #include "core/messages.h"
 #include "core/numread.h"
+#include "core/numwrite.h"
 #include "core/rawmem.h"
 #include "core/runwords.h"
 #include "core/search.h"
@@ -197,7 +198,9 @@ std::int32_t readlength(const Rw& rw) {
       GETRECLFROMFMT(recl, rw.fmt, static_cast<std::int32_t>(rw.fmt.size()), covered, fmtnorepeat,
                      summary);
     }
-    if (recl < 1) recl = rw.arglength(8);
+    // Without a format a number is read as far as its free-field text
+    // reaches (see binaryreadend).
+    if (recl < 1) recl = rw.arglength(core::shortest_text_most + 1);
   }
   return std::max(recl, 1);
 }
@@ -841,6 +844,17 @@ void itemloop(Rw& rw) {
   itemsend(rw, planned, tpos, fpos, irep, inrecord, written, blanked);
 }
 
+// A binary file read without a format took each number's text to the
+// blank after it, as WRITE writes it: the file position stands at that
+// blank (or at the last character taken), so that the next read without
+// Recrow starts after it.
+void binaryreadend(const Rw& rw) {
+  if (!trimmed(rw.fmt).empty() || rw.out->letter != ' ' || rw.out->status != 0) return;
+  std::int32_t taken = std::clamp(rwcursor.tpos, 0, rw.ltext);
+  if (taken < rw.ltext && rw.area[static_cast<std::size_t>(taken)] == ' ') ++taken;
+  if (taken > 0) rwfiles(rw.unit).position = lastbyte(rw.recno, taken);
+}
+
 // The record to its unit, whose record is r. (Made in line where a
 // transfer program writes.)
 [[gnu::always_inline]] inline void writerecordhere(Rw& rw, RwFile& r) {
@@ -1090,6 +1104,7 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
     return;
   }
   if (items > 0 || rw.write || !transfers) itemloop(rw);
+  if (reads && isbinary(rw.mode)) binaryreadend(rw);
   out.served = rw.served;
   if (out.letter == 'X') return;
   if (inwindow && !rw.write && items > 0) {
