@@ -152,6 +152,18 @@ void renormalise(Fields& f) {
   f.minute -= 60 * f.hour;
   f.day = std::trunc(f.hour / 24);
   f.hour -= 24 * f.day;
+  // Days past the end of a month of a calendar date carry into the months
+  // and years after it (31 December and one day are 1 January).
+  const auto whole = [](double v) { return std::fabs(v) <= maxdaynumber && v == std::trunc(v); };
+  if (f.day > 28 && f.month >= 1 && f.month <= 12 && f.year != 0 && whole(f.year) &&
+      whole(f.month) && whole(f.day)) {
+    const core::CalendarDate d = core::date_of_day_number(
+        core::day_number(static_cast<std::int64_t>(f.year), static_cast<std::int64_t>(f.month),
+                         static_cast<std::int64_t>(f.day)));
+    f.year = static_cast<double>(d.year);
+    f.month = static_cast<double>(d.month);
+    f.day = static_cast<double>(d.day);
+  }
 }
 
 void setdate(Fields& f, std::int64_t daynumber) {
@@ -396,8 +408,13 @@ void TIMEDATE(std::span<const TimeOption> written, std::int32_t flags, double* r
                           [](const TimeOption& o) { return o.kw == timekw::to; });
   if (c.output) c.f = clockfields(c.now);
   for (auto o = written.rbegin(); o != written.rend() && !c.ended; ++o) {
+    // The inputs are in when the outputs begin: fields that overflow carry
+    // into the others once, so that no field read after a carry undoes it.
+    if (o->kw == timekw::to && c.renorm) {
+      renormalise(c.f);
+      c.renorm = false;
+    }
     option(c, *o);
-    if (c.renorm) renormalise(c.f);
   }
 }
 
