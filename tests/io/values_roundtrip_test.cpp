@@ -1,14 +1,17 @@
 // Values written by every road the program has and read back by every road
-// it reads: random numbers across the whole range of a double, and random
-// dates and times before and after 1900 through day numbers.
+// it reads: random numbers across the whole range of a double (also whole
+// arrays by name=value and numbers through binary files), and random dates
+// and times before and after 1900 through day numbers.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -75,33 +78,38 @@ std::string bits(double v) {
   return b;
 }
 
-// A number text of d significant digits may differ from the value it
-// stands for by half a unit of its last digit (and a little more for the
-// writer's own arithmetic).
-bool carries(const std::string& text, double v) {
-  const std::size_t e = text.find_first_of("Ee");
-  const std::string mantissa = text.substr(0, e);
-  long long exponent = e == std::string::npos ? 0 : std::atoll(text.c_str() + e + 1);
-  const std::size_t point = mantissa.find('.');
-  if (point != std::string::npos) exponent -= static_cast<long long>(mantissa.size() - point - 1);
-  const long double unit = std::pow(10.0L, static_cast<long double>(exponent));
-  const long double written = std::strtold(text.c_str(), nullptr);
-  const long double error = std::fabs(written - static_cast<long double>(v));
-  return error <= 0.5L * unit * (1 + 1e-9L) + std::fabs(static_cast<long double>(v)) * 0x1p-52L;
+// The significant digits of a number text: those of its mantissa without
+// the zeros before the first and after the last other digit.
+std::string significant(std::string_view text) {
+  std::string d;
+  for (const char c : text.substr(0, text.find_first_of("Ee")))
+    if (c >= '0' && c <= '9') d += c;
+  const std::size_t first = d.find_first_not_of('0');
+  if (first == std::string::npos) return {};
+  return d.substr(first, d.find_last_not_of('0') - first + 1);
 }
 
-// Random doubles over the whole range a script literal can hold (below
-// 1E301), subnormals and the edges around 1E-300, 1E300 and the smallest
-// normal and subnormal numbers in particular.
+// The fewest significant digits of a text that reads back as v.
+std::size_t fewest(double v) {
+  char b[64];
+  const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific);
+  return significant(std::string_view(b, static_cast<std::size_t>(r.ptr - b))).size();
+}
+
+// Random doubles over the whole range, subnormals and the edges around
+// 1E-300, 1E300, the largest double and the smallest normal and subnormal
+// numbers in particular.
 std::vector<double> random_values(std::mt19937_64& rng, std::size_t count) {
   const double tiny = std::numeric_limits<double>::denorm_min();
   std::vector<double> v = {tiny,    -tiny,   2 * tiny, 3 * tiny, DBL_MIN, -DBL_MIN,
                            std::nextafter(DBL_MIN, 0.0), 1e-300, 1e-305, 2.5e-310,
-                           3e-301,  1e300,   9e300,    -0.1,     1.0 / 3, -2.0 / 3};
+                           3e-301,  1e300,   9e300,    -0.1,     1.0 / 3, -2.0 / 3,
+                           1e301,   1.5e305, DBL_MAX,  -DBL_MAX, std::nextafter(DBL_MAX, 0.0),
+                           0.1 + 0.2};
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   while (v.size() < count) {
     double x = 0;
-    switch (rng() % 7) {
+    switch (rng() % 8) {
       case 0:  // any finite double
         x = std::bit_cast<double>(rng());
         break;
@@ -117,6 +125,9 @@ std::vector<double> random_values(std::mt19937_64& rng, std::size_t count) {
       case 4:
         x = 1e300 * (1 + unit(rng) * 8);
         break;
+      case 6:  // near the largest double
+        x = DBL_MAX * (1 - unit(rng) * 1e-3);
+        break;
       case 5:  // the numbers of every day
         x = std::pow(10.0, unit(rng) * 20 - 5) * (1 + unit(rng));
         break;
@@ -124,7 +135,7 @@ std::vector<double> random_values(std::mt19937_64& rng, std::size_t count) {
         x = std::nextafter(DBL_MIN, (rng() & 1) != 0 ? 1.0 : 0.0) * (1 + unit(rng) * 1e-14);
         break;
     }
-    if (!std::isfinite(x) || x == 0 || std::fabs(x) > 9e300) continue;
+    if (!std::isfinite(x) || x == 0) continue;
     if ((rng() & 1) != 0) x = -x;
     v.push_back(x);
   }
@@ -133,16 +144,17 @@ std::vector<double> random_values(std::mt19937_64& rng, std::size_t count) {
 
 constexpr std::size_t batch = 50;
 
-// Writes X by free field, by E, G and F formats and by name=value (WRITE
-// with Name), and reads each back: free READ, the same format, INIT of the
-// name=value texts and of the free-field text.
+// Writes X by free field, by E, G and F formats, by name=value (WRITE
+// with Name, each number and the whole array) and into a binary file, and
+// reads each back: free READ, the same format, INIT of the name=value
+// texts and of the free-field text, READ of the binary file.
 std::string writing_script(const std::vector<double>& x) {
   const std::size_t n = x.size();
   const std::string ns = std::to_string(n);
-  std::string s = "CHARACTER T1*1000, T2*1400, T3*1400, T4*2100, R*1100\n";
+  std::string s = "CHARACTER T1*1300, T2*1400, T3*1400, T4*2100, R*1400, TN*1400, FB*8\n";
   for (std::size_t k = 1; k <= n; ++k) s += "CHARACTER S" + std::to_string(k) + "*40\n";
   s += "DIMENSION X(" + ns + "), XF(" + ns + "), A1(" + ns + "), A2(" + ns + "), A3(" + ns +
-       "), A4(" + ns + "), A5(" + ns + "), A6(" + ns + ")\n";
+       "), A4(" + ns + "), A5(" + ns + "), A6(" + ns + "), A7(" + ns + "), A8(" + ns + ")\n";
   for (std::size_t k = 0; k < n; ++k) {
     char lit[40];
     std::snprintf(lit, sizeof lit, "%.16E", x[k]);
@@ -160,7 +172,22 @@ std::string writing_script(const std::vector<double>& x) {
   s += "N3 = READ(Text=T3, Format='" + ns + "G26.17', IOStat=IO3) A3\n";
   s += "WRITE(Text=T4, Format='" + ns + "F40.20') XF\n";
   s += "N4 = READ(Text=T4, Format='" + ns + "F40.20', IOStat=IO4) A4\n";
-  s += "R = 'A6=' // T1\nN6 = INIT(R, A6)\nEND\n";
+  s += "R = 'A6=' // T1\nN6 = INIT(R, A6)\n";
+  // A binary file: the array in one record, then each number after the
+  // one before, read back the same way.
+  s += "FB = 'rt.bin'\nOPEN(FIle=FB, BINary, RePLace)\nWRITE(FIle=FB, Recrow=1) X\n";
+  s += "READ(FIle=FB, Recrow=1, IOStat=IO7) A7\n";
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::string i = std::to_string(k);
+    s += "WRITE(FIle=FB" + std::string(k == 1 ? ", Recrow=1" : "") + ") X(" + i + ")\n";
+  }
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::string i = std::to_string(k);
+    s += "READ(FIle=FB" + std::string(k == 1 ? ", Recrow=1" : "") + ", IOStat=IO8) A8(" + i +
+         ")\n";
+  }
+  // The whole array by name=value, read back into it by INIT.
+  s += "WRITE(Text=TN, Name) X\nX = 0\nN7 = INIT(TN, X)\nEND\n";
   return s;
 }
 
@@ -174,21 +201,33 @@ TEST_F(RoundTrip, RandomNumbersComeBackThroughEveryRoadSeed7091) {
                                 all.begin() + static_cast<std::ptrdiff_t>(from + batch));
     const std::string report = run(writing_script(x));
     ASSERT_NE(report.find("\nstop=-1\n"), std::string::npos) << report;
-    for (const char* io : {"IO1=0\n", "NI1=50\n", "IO2=0\n", "IO3=0\n", "IO4=0\n"})
+    for (const char* io :
+         {"IO1=0\n", "NI1=50\n", "IO2=0\n", "IO3=0\n", "IO4=0\n", "IO7=0\n", "IO8=0\n", "N7=1\n"})
       ASSERT_NE(report.find(std::string("\n") + io), std::string::npos) << io << report;
 
-    // The report writes every value so that it reads back to the double
-    // the 17-digit literal gave.
+    // X came back through its name=value line, and the report writes
+    // every value so that it reads back to the double the 17-digit literal
+    // gave.
     const std::vector<std::string> shown = listof(report, "X");
     ASSERT_EQ(shown.size(), batch) << report;
-    const std::vector<std::string> free = words(textof(report, "T1", 1000));
-    ASSERT_EQ(free.size(), batch) << textof(report, "T1", 1000);
+    const std::vector<std::string> free = words(textof(report, "T1", 1300));
+    ASSERT_EQ(free.size(), batch) << textof(report, "T1", 1300);
+    // The array's line: its elements in order, separated by commas.
+    const std::string tn = textof(report, "TN", 1400);
+    ASSERT_EQ(tn.substr(0, 2), "X=") << tn;
+    std::vector<std::string> elements;
+    for (std::size_t p = 2, q = 0; p < tn.size() && tn[p - 1] != ';'; p = q + 1) {
+      q = std::min(tn.find_first_of(",;", p), tn.size());
+      elements.push_back(tn.substr(p, q - p));
+    }
+    ASSERT_EQ(elements.size(), batch) << tn;
     const std::string t2 = textof(report, "T2", 1400), t3 = textof(report, "T3", 1400);
     const std::string t4 = textof(report, "T4", 2100);
     std::vector<std::string> named(batch);
     for (std::size_t k = 0; k < batch; ++k) {
       const std::string s = textof(report, "S" + std::to_string(k + 1), 40);
       named[k] = s.substr(2, s.find(';') - 2);  // "B=" value ";"
+      std::erase(named[k], '\'');            // (thousands separators)
     }
     const auto a = [&](int road, std::size_t k) {
       return nearest(listof(report, "A" + std::to_string(road)).at(k));
@@ -198,11 +237,17 @@ TEST_F(RoundTrip, RandomNumbersComeBackThroughEveryRoadSeed7091) {
       SCOPED_TRACE("value " + bits(v) + ", free field «" + free[k] + "», name=value «" +
                    named[k] + "»");
       EXPECT_EQ(bits(nearest(shown[k])), bits(v)) << "report " << shown[k];
-      // Free field: the text is the value to its digits, and reads as the
-      // double nearest to it, by READ and by INIT.
-      EXPECT_TRUE(carries(free[k], v));
-      EXPECT_EQ(bits(a(1, k)), bits(nearest(free[k])));
-      EXPECT_EQ(bits(a(6, k)), bits(nearest(free[k])));
+      // Free field, name=value of each number and of the array: the
+      // shortest text that reads back as the value, and READ and INIT read
+      // it so; so does READ of the binary file.
+      for (const std::string& t : {free[k], named[k], elements[k]}) {
+        EXPECT_EQ(bits(nearest(t)), bits(v)) << t;
+        EXPECT_EQ(significant(t).size(), fewest(v)) << t;
+      }
+      EXPECT_EQ(bits(a(1, k)), bits(v));
+      EXPECT_EQ(bits(a(6, k)), bits(v));
+      EXPECT_EQ(bits(a(7, k)), bits(v)) << "binary record";
+      EXPECT_EQ(bits(a(8, k)), bits(v)) << "binary, one number after the other";
       // E26.17 and G26.17 carry 17 digits: the value itself comes back.
       EXPECT_EQ(bits(a(2, k)), bits(v)) << t2.substr(k * 26, 26);
       EXPECT_EQ(bits(a(3, k)), bits(v)) << t3.substr(k * 26, 26);
@@ -211,8 +256,7 @@ TEST_F(RoundTrip, RandomNumbersComeBackThroughEveryRoadSeed7091) {
       EXPECT_EQ(bits(a(4, k)), bits(nearest(f.substr(f.find_first_not_of(' ')))))
           << "F field «" << f << "»";
       // name=value, written by WRITE with Name and read by INIT.
-      EXPECT_TRUE(carries(named[k], v));
-      EXPECT_EQ(bits(a(5, k)), bits(nearest(named[k])));
+      EXPECT_EQ(bits(a(5, k)), bits(v));
       // name=value read where options and headers are read.
       const std::string item = "V=" + shown[k];
       std::int32_t vs = 0, ve = 0;
@@ -242,6 +286,34 @@ TEST_F(RoundTrip, RandomNumbersComeBackThroughEveryRoadSeed7091) {
       EXPECT_EQ(bits(nearest(p[k])), bits(nearest(named[k]))) << named[k];
     }
     if (HasFailure()) return;
+  }
+}
+
+// A whole array of 20,000 random doubles written by name=value to a text
+// file, read back as the file's text and given to INIT: every element
+// comes back. (The values reach the script as 8-byte numbers of a stream
+// file.)
+TEST_F(RoundTrip, LargeArrayComesBackByNameThroughAFileSeed4417) {
+  std::mt19937_64 rng(4417);
+  constexpr std::size_t count = 20000;
+  const std::vector<double> x = random_values(rng, count);
+  {
+    std::ofstream raw("raw.bin", std::ios::binary);
+    raw.write(reinterpret_cast<const char*>(x.data()),
+              static_cast<std::streamsize>(x.size() * sizeof(double)));
+    ASSERT_TRUE(raw.good());
+  }
+  const std::string report = run(
+      "CHARACTER F*8, G*10, T*520000\nDIMENSION V(20000)\nF = 'raw.bin'\n"
+      "OPEN(FIle=F, SEQuential, UNFormatted)\nREAD(FIle=F, CLoSe=1) V\n"
+      "G = 'names.txt'\nOPEN(FIle=G, RePLace)\nWRITE(FIle=G, Name, CLoSe=1) V\nV = 0\n"
+      "OPEN(FIle=G, OLD)\nREAD(FIle=G, CLoSe=1) T\nN = INIT(T, V)\nEND\n");
+  ASSERT_NE(report.find("\nstop=-1\n"), std::string::npos) << report.substr(0, 2000);
+  ASSERT_NE(report.find("\nN=1\n"), std::string::npos) << report.substr(0, 2000);
+  const std::vector<std::string> back = listof(report, "V");
+  ASSERT_EQ(back.size(), count);
+  for (std::size_t k = 0; k < count; ++k) {
+    ASSERT_EQ(bits(nearest(back[k])), bits(x[k])) << "element " << k + 1;
   }
 }
 
