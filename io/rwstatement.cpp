@@ -844,14 +844,16 @@ void itemloop(Rw& rw) {
   itemsend(rw, planned, tpos, fpos, irep, inrecord, written, blanked);
 }
 
-// A binary file read without a format took each number's text to the
+// A binary file read without a format took each number's text up to the
 // blank after it, as WRITE writes it: the file position stands at that
-// blank (or at the last character taken), so that the next read without
-// Recrow starts after it.
+// blank (after a text item at its last character), so that the next read
+// without Recrow starts after it.
 void binaryreadend(const Rw& rw) {
   if (!trimmed(rw.fmt).empty() || rw.out->letter != ' ' || rw.out->status != 0) return;
   std::int32_t taken = std::clamp(rwcursor.tpos, 0, rw.ltext);
-  if (taken < rw.ltext && rw.area[static_cast<std::size_t>(taken)] == ' ') ++taken;
+  if (!rw.list.empty() && !rw.list.back().text && taken < rw.ltext &&
+      rw.area[static_cast<std::size_t>(taken)] == ' ')
+    ++taken;
   if (taken > 0) rwfiles(rw.unit).position = lastbyte(rw.recno, taken);
 }
 
