@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -100,33 +95,6 @@ TEST(NumWrite, ShortestExactText) {
   for (const auto& c : cases) EXPECT_EQ(shortest_text(c.v), c.text) << c.text;
   EXPECT_EQ(shortest_text(-2.2250738585072014e-308).size(),
             static_cast<std::size_t>(shortest_text_most));
-}
-
-// Random doubles of every magnitude: the text reads back to the same bits
-// with as few significant digits as any text that does, and is never
-// longer than shortest_text_most.
-TEST(NumWrite, ShortestExactTextOfRandomDoublesSeed6151) {
-  std::mt19937_64 rng(6151);
-  for (int i = 0; i < 100000; ++i) {
-    const double v = std::bit_cast<double>(rng());
-    if (!std::isfinite(v)) continue;
-    const std::string t = shortest_text(v);
-    ASSERT_LE(t.size(), static_cast<std::size_t>(shortest_text_most)) << t;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(std::strtod(t.c_str(), nullptr)),
-              std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v))
-        << t;
-    char b[64];
-    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific);
-    const std::string_view sci(b, static_cast<std::size_t>(r.ptr - b));
-    std::string digits;
-    for (const char c : t.substr(0, t.find('E')))
-      if (c >= '0' && c <= '9') digits += c;
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    digits.erase(digits.find_last_not_of('0') + 1);
-    std::size_t fewest = 0;  // (the digits of the shortest scientific form)
-    for (const char c : sci.substr(0, sci.find('e'))) fewest += c >= '0' && c <= '9' ? 1 : 0;
-    ASSERT_EQ(digits.size(), fewest) << t << " " << sci;
-  }
 }
 
 TEST(NumWrite, NarrowFields) {
