@@ -1106,7 +1106,15 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
     if (core::z.valid(core::iresult)) core::z(core::iresult) = rw.served;
     return;
   }
-  if (items > 0 || rw.write || !transfers) itemloop(rw);
+  {
+    // A record of a binary or unformatted file keeps every byte of its texts.
+    struct KeepNul {
+      bool was = rwkeepnul;
+      ~KeepNul() { rwkeepnul = was; }
+    } keep;
+    rwkeepnul = rw.write && rw.unit != 0 && (isbinary(rw.mode) || (rw.mode & rwflag::unformatted));
+    if (items > 0 || rw.write || !transfers) itemloop(rw);
+  }
   out.served = rw.served;
   if (out.letter == 'X') return;
   if (inwindow && !rw.write && items > 0) {
