@@ -1038,9 +1038,10 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
 
   if (rw.unit != 0) rw.mode = rwfiles(rw.unit).mode;
   // A WRITE without items whose own Format holds literals or skips before
-  // its first data descriptor writes them as a record.
+  // its first data descriptor writes them as a record (not into a file
+  // shown as a table, whose rows are written cell by cell).
   std::string_view ownformat;
-  const bool literals = rw.write && items == 0 && rw.unit != 0 &&
+  const bool literals = rw.write && items == 0 && rw.unit != 0 && !rwfiles(rw.unit).coltable &&
                         rwtext(rwopt(rwslot::format), ownformat) && !trimmed(ownformat).empty();
   const bool transfers =
       rw.unit != 0 && (items > 0 || search || exec::noptions == 1 || literals);
