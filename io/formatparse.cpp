@@ -314,4 +314,31 @@ void GETRECLFROMFMT(std::int32_t& recl, std::string_view fmt, std::int32_t fmtle
   summary = nowidth && bmark ? '2' : nowidth ? '?' : letter;
 }
 
+std::int32_t RECLWITHLINEENDS(std::string_view fmt, std::int32_t fmtlen) {
+  fmtlen = std::clamp<std::int32_t>(fmtlen, 0, static_cast<std::int32_t>(fmt.size()));
+  std::int32_t recl = 0, covered = 0;
+  char summary = ' ';
+  GETRECLFROMFMT(recl, fmt, fmtlen, covered, fmtnorepeat, summary);
+  const std::string_view f = fmt.substr(0, static_cast<std::size_t>(fmtlen));
+  const std::size_t lastsep = f.find_last_not_of(" ,");
+  if (recl < 1 || lastsep == std::string_view::npos || f[lastsep] == '/') return recl;
+  const auto n = static_cast<std::int32_t>(lastsep + 1);
+  // The runs of separators between the descriptors (and before the first).
+  std::int64_t breaks = 0;
+  const auto run = [&](std::int32_t at) {
+    const SlashRun r = SEPARATORRUN(f, n, at);
+    if (r.end <= n) breaks += r.slashes;
+    return r.end;
+  };
+  for (std::int32_t pos = run(1); pos >= 1 && pos <= n;) {
+    FmtDescr d;
+    std::int32_t next = pos;
+    PARSENEXTFORMAT(f, n, next, d);
+    if (next <= pos) break;
+    const char sep = next >= 2 && next - 1 <= n ? f[static_cast<std::size_t>(next - 2)] : ' ';
+    pos = sep == ',' || sep == '/' ? std::max(next, run(next - 1)) : next;
+  }
+  return static_cast<std::int32_t>(std::min<std::int64_t>(recl + 2 * breaks, 2147483647));
+}
+
 }  // namespace io

@@ -82,4 +82,11 @@ void NEXTFORMAT(std::string_view fmt, std::int32_t fmtlen, std::int32_t& pos, Fm
 void GETRECLFROMFMT(std::int32_t& recl, std::string_view fmt, std::int32_t fmtlen,
                     std::int32_t& covered, std::int32_t items, char& summary);
 
+// The bytes one record of fmt (its first fmtlen characters) takes in a
+// file of fixed-length records: GETRECLFROMFMT's record length for all
+// items and the CR LF that each "/" puts into the record (none when the
+// format ends with "/", whose record breaks end no record, nor for the
+// separators that end it).
+std::int32_t RECLWITHLINEENDS(std::string_view fmt, std::int32_t fmtlen);
+
 }  // namespace io

@@ -227,11 +227,15 @@ bool chooseanother(std::int32_t filesym) {
   return true;
 }
 
+// The letter V of a table whose lines its filter all left out says so.
+constexpr std::string_view nofilterrows = core::MSGKEY("rdwrErVfilter");
+
 // A text file viewed as a table, once connected: it is closed, its line
 // index built (or its ".i4" file reused) from its bytes, its column table
 // and filter applied, and it is connected again to read rows that end as
-// its lines end. False (status or letter V set) when it has no rows, and
-// with letter Z for a file larger than a table can reach.
+// its lines end. False (status or letter V set) when it has no rows (that
+// no row passes the filter, when it had lines), and with letter Z for a
+// file larger than a table can reach.
 bool tableconnect(Outcome& out, std::int32_t unit, UnitMode m) {
   plat::close_unit(unit, plat::UnitClose::keep);
   std::int32_t longest = 0, count = 0, position = 0;
@@ -250,9 +254,11 @@ bool tableconnect(Outcome& out, std::int32_t unit, UnitMode m) {
   m.position = plat::UnitPosition::rewind;
   out.status = plat::open_unit(unit, rwname.view(), m);
   if (out.status != 0) return false;
+  const std::int32_t lines = r.lineindex->entries - 1;
   std::int32_t rows = 0;
   if (!FILEISINDEXED(unit, r.format, rows) || rows < 1) {
     out.letter = 'V';
+    if (lines > 0 && r.filter > 0) out.key = nofilterrows;
     return false;
   }
   return true;
@@ -498,7 +504,7 @@ void report(char statement, Outcome& out) {
   if (core::nomsg == 0) {
     const char letter = out.letter == ' ' ? 'K' : out.letter;
     if (out.named && letter != 'M') rwdetail.set(rwname.trimmed());
-    const std::string key = "rdwrEr" + std::string(1, letter);
+    const std::string key = out.key.empty() ? "rdwrEr" + std::string(1, letter) : std::string(out.key);
     std::array<std::int16_t, 2> halves{shown, static_cast<std::int16_t>(core::xeqline)};
     core::HelpValues hv;
     hv.halves = halves;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "io/formatparse.h"
+#include "io/rwindx.h"
 #include "platform/fixedfield.h"
 #include "platform/numedit.h"
 #include "platform/shortmoves.h"
@@ -66,11 +67,12 @@ bool convertcommon(char letter, const plat::EditDesc& std, bool writing, std::sp
 enum class Common : std::uint8_t { none, text, integer, real };
 Common commonkind(char letter);
 void commontext(bool writing, std::span<char> field, std::span<char> text);
-// Replaces the NULs of what was written by ".".
+// Replaces the NULs of what was written by "." (unless they are kept,
+// rwkeepnul).
 inline void nodots(std::span<char> s) {
   // (Seldom any: looked for first, a short text eight characters at a time.)
   const std::size_t n = s.size();
-  if (n == 0) return;
+  if (n == 0 || rwkeepnul) return;
   char* first = nullptr;
   if (n >= 8 && n <= 16) {
     std::uint64_t a = 0, b = 0;

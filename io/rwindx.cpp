@@ -120,14 +120,24 @@ void stdformat(Call& c, Compiled::Entry* e, std::int32_t from, std::int32_t to) 
 // end the walk.
 constexpr int idlelimit = 10000;
 
+// Whether the closing pass writes the descriptor at pos: a literal or a
+// skip.
+bool closingwrites(std::int32_t pos) {
+  FmtDescr d;
+  parse(pos, d);
+  return pos > 0 && (d.letter == 'a' || d.letter == 'X');
+}
+
 // A "/" in the separators from position from on, before the item's field:
-// when the caller asks for it (and not in the closing pass), the record
-// ends here without serving the item; the format position stays just
-// after that "/". Separators that end the format end no record.
+// when the caller asks for it, the record ends here without serving the
+// item; the format position stays just after that "/". Separators that
+// end the format end no record, nor, in the closing pass, those after
+// which it writes nothing more (no literal or skip follows).
 bool breakahead(Call& c, std::int32_t& fpos, std::int32_t from) {
-  if (!rwindxstate.breaksahead || c.closing || from < 1 || from > c.n) return false;
+  if ((!rwindxstate.breaksahead && !c.closing) || from < 1 || from > c.n) return false;
   const SlashRun run = SEPARATORRUN(c.fmt, c.n, from);
   if (run.first == 0 || run.end > c.n) return false;
+  if (c.closing && !closingwrites(run.end)) return false;
   *c.letter = '/';
   rwindxstate.slashseen = true;
   rwindxstate.brokeahead = true;

@@ -45,6 +45,9 @@ struct RwIndxState {
   char delimiter = 1;
 };
 inline RwIndxState rwindxstate;
+// Texts written keep their NUL characters (a record of a binary or
+// unformatted file takes every byte); elsewhere each NUL becomes ".".
+inline bool rwkeepnul = false;
 
 // One call. format: its first lfmt characters are used. record: its first
 // ltext characters are the record. ordinal: the item's number within the

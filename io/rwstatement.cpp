@@ -192,12 +192,8 @@ std::int32_t readlength(const Rw& rw) {
     recl = rw.items > 0 ? rw.arglength(80) : std::min(r.recl, rwworklength());
   } else if (isbinary(rw.mode)) {
     recl = 0;
-    if (!trimmed(rw.fmt).empty()) {
-      std::int32_t covered = 0;
-      char summary = ' ';
-      GETRECLFROMFMT(recl, rw.fmt, static_cast<std::int32_t>(rw.fmt.size()), covered, fmtnorepeat,
-                     summary);
-    }
+    if (!trimmed(rw.fmt).empty())
+      recl = RECLWITHLINEENDS(rw.fmt, static_cast<std::int32_t>(rw.fmt.size()));
     // Without a format a number is read as far as its free-field text
     // reaches (see binaryreadend).
     if (recl < 1) recl = rw.arglength(core::shortest_text_most + 1);
@@ -496,13 +492,34 @@ bool nextrecords(Rw& rw, std::int32_t breaks, std::int32_t& tpos) {
   return true;
 }
 
-// Puts CR LF at tpos, the blanks before it dropped.
+// Puts CR LF at tpos, the blanks before it dropped (kept in a record of a
+// direct or binary file, whose length the format fixes).
 void linebreak(const Rw& rw, std::int32_t& tpos) {
-  while (tpos > 0 && rw.area[static_cast<std::size_t>(tpos - 1)] == ' ') --tpos;
+  if ((rw.mode & rwflag::direct) == 0)
+    while (tpos > 0 && rw.area[static_cast<std::size_t>(tpos - 1)] == ' ') --tpos;
   if (tpos + 2 > rw.ltext) return;
   rw.area[static_cast<std::size_t>(tpos)] = '\r';
   rw.area[static_cast<std::size_t>(tpos) + 1] = '\n';
   tpos += 2;
+}
+
+// The engine's closing pass of a WRITE (item ordinal `ordinal`): what is
+// left of the format's literals and skips, each "/" among them ending the
+// record there as one after an item does.
+void closingpass(Rw& rw, std::int32_t ordinal, std::int32_t& tpos, std::int32_t& fpos,
+                 std::int32_t& irep) {
+  const auto lfmt = static_cast<std::int32_t>(rw.fmt.size());
+  for (;;) {
+    const std::int32_t from = fpos;
+    char letter = 'w', st = ' ';
+    double none = 0.0;
+    RWINDX(rw.fmt, lfmt, rw.area, rw.ltext, ordinal, {}, none, letter, tpos, fpos, irep, st);
+    // (A template ends its own records; each break moves on in the format.)
+    if (letter != '/' || fpos < 1 || fpos <= from) return;
+    const std::int32_t breaks = recordbreaks(rw.fmt, fpos);
+    if (!endswithslash(rw.fmt))
+      for (std::int32_t k = breaks; k > 0; --k) linebreak(rw, tpos);
+  }
 }
 
 // A file shown as a table: each element is the cell of the record's row
@@ -607,11 +624,8 @@ void plannedloop(Rw& rw, char dir, std::int32_t& tpos, std::int32_t& fpos, std::
     if (n > 0 && rw.items > 0 && ((f > 1 && f <= n) || f < -1)) {
       // What is left of the format's literals and template (planned, its
       // skips and groups' ends as the plan knows them).
-      char letter = 'w', st = ' ';
-      double none = 0.0;
       if (!planned || !rwplanclosing(inrecord, rw.area, rw.ltext, tpos, fpos, irep))
-        RWINDX(rw.fmt, lfmt, rw.area, rw.ltext, inrecord + 1, {}, none, letter, tpos, fpos, irep,
-               st);
+        closingpass(rw, inrecord + 1, tpos, fpos, irep);
     }
     // The rest of a Text variable; of the work area as far as the items
     // may have written. (Planned, the record ends at tpos: what lies
@@ -704,13 +718,9 @@ void itemloop(Rw& rw) {
   constexpr std::int32_t breaksbound = 10000;
   std::int32_t breaksbefore = 0;
 
-  if (rw.items == 0 && rw.write && !noformat) {
-    // A pass without items writes what the format holds before its first
-    // data descriptor.
-    char letter = 'w', st = ' ';
-    double none = 0.0;
-    RWINDX(rw.fmt, lfmt, rw.area, rw.ltext, 1, {}, none, letter, tpos, fpos, irep, st);
-  }
+  // A pass without items writes what the format holds before its first
+  // data descriptor.
+  if (rw.items == 0 && rw.write && !noformat) closingpass(rw, 1, tpos, fpos, irep);
   // A record begun afresh under a plain format: each item goes straight to
   // its field (with the fast forms; without them, through the walk, which
   // the tests compare it with). The blanks ahead of each item written are
@@ -1043,7 +1053,15 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
   }
 
   if (rw.unit != 0) rw.mode = rwfiles(rw.unit).mode;
-  const bool transfers = rw.unit != 0 && (items > 0 || search || exec::noptions == 1);
+  // A WRITE without items whose own Format holds literals or skips before
+  // its first data descriptor writes them as a record (not into a file
+  // shown as a table, whose rows are written cell by cell).
+  std::string_view ownformat;
+  const bool literals = rw.write && items == 0 && rw.unit != 0 && !rwfiles(rw.unit).coltable &&
+                        rwtext(rwopt(rwslot::format), ownformat) && !trimmed(ownformat).empty();
+  const bool transfers =
+      rw.unit != 0 && (items > 0 || search || exec::noptions == 1 || literals);
+  const std::int64_t position = rw.unit != 0 ? rwfiles(rw.unit).position : 0;
   const bool reads = transfers && !rw.write && !isstream(rw.mode);
   findformat(rw);
   if (!rw.hastext && (rwworklength() < roomneeded(rw, reads) ||
@@ -1105,7 +1123,15 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
     if (core::z.valid(core::iresult)) core::z(core::iresult) = rw.served;
     return;
   }
-  if (items > 0 || rw.write || !transfers) itemloop(rw);
+  {
+    // A record of a binary or unformatted file keeps every byte of its texts.
+    struct KeepNul {
+      bool was = rwkeepnul;
+      ~KeepNul() { rwkeepnul = was; }
+    } keep;
+    rwkeepnul = rw.write && rw.unit != 0 && (isbinary(rw.mode) || (rw.mode & rwflag::unformatted));
+    if (items > 0 || rw.write || !transfers) itemloop(rw);
+  }
   if (reads && isbinary(rw.mode)) binaryreadend(rw);
   out.served = rw.served;
   if (out.letter == 'X') return;
@@ -1130,7 +1156,13 @@ void rwtransfer(char letter, std::int32_t items, Outcome& out) {
       windowwrite(std::string_view(rw.area.data(), static_cast<std::size_t>(rw.count)), out);
       if (out.letter == 'X') return;
     }
-    if (rw.write && transfers) writerecord(rw);
+    if (rw.write && transfers) {
+      if (literals && rw.count == 0) {
+        rwfiles(rw.unit).position = position;  // nothing to write: no record
+      } else {
+        writerecord(rw);
+      }
+    }
   }
   if (core::z.valid(core::iresult)) core::z(core::iresult) = rw.count;
 }

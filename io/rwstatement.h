@@ -25,6 +25,9 @@ struct Outcome {
   bool named = false;        // FIle gave a file name
   std::int32_t served = -1;  // items transferred, -1 when no transfer ran
   std::int32_t button = 0;   // the button that closed a message box
+  // The message shown in place of "rdwrEr" + letter (empty: that one);
+  // IOStat is the letter's all the same.
+  std::string_view key;
 };
 
 // The record work area: the free part of the character store between the

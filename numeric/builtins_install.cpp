@@ -22,11 +22,10 @@ namespace numeric {
 namespace {
 
 // The lines of a text file for SORT: its line index, made when the file
-// has none (not for a filtered file, whose index holds only some lines).
+// has none; of a filtered file the rows that pass.
 bool sortlines(std::int32_t unit, SortLines& lines) {
   if (!io::isscriptunit(unit) || io::rwfiles(unit).filevar < 1) return false;
   io::RwFile& r = io::rwfiles(unit);
-  if (r.filter > 0) return false;
   if (!r.lineindex &&
       (r.mode & (io::rwflag::sequential | io::rwflag::unformatted)) == io::rwflag::sequential) {
     std::int32_t rows = 0, longest = 0;
@@ -38,6 +37,9 @@ bool sortlines(std::int32_t unit, SortLines& lines) {
       link.positions.data(),
       static_cast<std::size_t>(std::min<long long>(link.entries, link.positions.size())));
   lines.lineend = link.lineend;
+  // (The filter, applied when a text file's index was made, took the rows
+  // out; a direct or binary file lists its kept rows apart.)
+  lines.filtered = r.filter > 0 && (r.mode & (io::rwflag::direct | io::rwflag::binary)) == 0;
   return true;
 }
 

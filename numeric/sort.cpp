@@ -88,16 +88,14 @@ Walk takefile(Params& s, std::int32_t f) {
     // The order an earlier SORT left: its records.
     s.filerecords = static_cast<std::int32_t>(std::count_if(
         r.rowmap->rows.begin(), r.rowmap->rows.end(), [](std::int32_t e) { return e > 0; }));
-    if (!s.haslines && (r.mode & io::rwflag::direct) == 0) return notyet();
   } else if (s.haslines) {
     s.filerecords = std::max(s.lines.lines(), 0);
-  } else if ((r.mode & io::rwflag::direct) == 0) {
-    return notyet();  // the lines of a text file need its line index
   } else {
+    // Records of the record length (a stream file's too, and a text file's
+    // that has no line index), as many as the file holds whole.
+    if (r.recl < 1) return stop(core::MSGKEY("SortErrorA"));
     s.filerecords =
-        r.recl >= 1
-            ? static_cast<std::int32_t>(std::min<std::int64_t>(r.filelength / r.recl, 2147483647))
-            : 0;
+        static_cast<std::int32_t>(std::min<std::int64_t>(r.filelength / r.recl, 2147483647));
   }
   s.n = s.filerecords;
   return s.n < 2 ? Walk::done : Walk::go;

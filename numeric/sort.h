@@ -29,15 +29,20 @@ void SORTSTMT(std::int32_t tablerows);
 // positions (from 1) is the 1-based byte position of line k, the entry
 // after the last line the file length + 1; lineend is the code of the line
 // end the file uses (10 LF, 13 CR, 3338 CR LF, another byte value, 0 none).
+// The index of a file opened with a row filter holds only the rows that
+// pass: entry k + 1 is then where the next kept row begins, not where row
+// k ends, and each row ends at its first line end (the last kept row's
+// entry after it is still its end).
 struct SortLines {
   std::span<const std::int32_t> positions;
   std::int32_t lineend = 0;
+  bool filtered = false;
   std::int32_t lines() const { return static_cast<std::int32_t>(positions.size()) - 1; }
 };
 // Where SORT finds a unit's line index: true with the index filled when the
 // unit has one. The installer points it at the line index of io's text
 // files (tests point it at their own); while it is empty, text files are
-// not sorted ("notYetBuilt").
+// sorted by their bytes as records of the file's record length.
 inline bool (*sortlineindex)(std::int32_t unit, SortLines& lines) = nullptr;
 
 // The table cells SORT reads and writes, filled by the script windows: the

@@ -15,17 +15,24 @@ namespace numeric::sorting {
 
 namespace {
 
-// Where record r of a fixed-length file starts: its number, or its byte
-// position on a binary unit.
+bool isdirect(const io::RwFile& f) { return (f.mode & io::rwflag::direct) != 0; }
+
+// Where record r of a fixed-length file starts: its number on a direct
+// unit; its byte position on a binary one and on a sequential one (a
+// stream, or a text file without a line index).
 std::int64_t recordat(const io::RwFile& f, std::int32_t r) {
-  return (f.mode & io::rwflag::binary) != 0 ? (std::int64_t{r} - 1) * f.recl + 1 : r;
+  return isdirect(f) && (f.mode & io::rwflag::binary) == 0 ? r
+                                                           : (std::int64_t{r} - 1) * f.recl + 1;
 }
 
 int readfixed(std::int32_t unit, std::int64_t at, std::int64_t length, std::string& out) {
   out.assign(static_cast<std::size_t>(length), ' ');
   std::int32_t status = 0;
-  io::READDIRUNF(unit, out, static_cast<std::int32_t>(length), at, status);
-  return status;
+  if (isdirect(io::rwfiles(unit))) {
+    io::READDIRUNF(unit, out, static_cast<std::int32_t>(length), at, status);
+    return status;
+  }
+  return plat::read_stream(unit, out, at);
 }
 
 // The line end the file uses, written after every line of the rewrite.
@@ -43,9 +50,24 @@ std::string lineend(std::int32_t code) {
   }
 }
 
+// The byte that ends the lines of a file of line-end code `code`.
+char endbyte(std::int32_t code) {
+  return code == 13 ? '\r' : code > 0 && code < 256 ? static_cast<char>(code) : '\n';
+}
+
 // Without the line end the line has: CR LF, LF or CR (or the file's own
-// row-end byte); a last line without one keeps every character.
-void dropend(std::string& line, std::int32_t code) {
+// row-end byte); a last line without one keeps every character. A row of a
+// filtered index ends at its first line end (a CR before an LF going with
+// it); the bytes after it belong to the rows the filter left out.
+void dropend(std::string& line, const SortLines& lines) {
+  const std::int32_t code = lines.lineend;
+  if (lines.filtered) {
+    if (const std::size_t e = line.find(endbyte(code)); e != std::string::npos) {
+      line.resize(e);
+      if (code != 13 && !line.empty() && line.back() == '\r') line.pop_back();
+    }
+    return;
+  }
   if (line.ends_with("\r\n")) {
     line.resize(line.size() - 2);
   } else if (!line.empty() &&
@@ -101,7 +123,7 @@ int readrecord(const Params& s, std::int32_t r, std::int64_t max, std::string& o
   if (first < 1 || next < first) return plat::iostat_bad_record;
   out.assign(static_cast<std::size_t>(next - first), ' ');
   if (const int st = plat::read_stream(s.unit, out, first); st != 0) return st;
-  dropend(out, s.lines.lineend);
+  dropend(out, s.lines);
   if (static_cast<std::int64_t>(out.size()) > max) out.resize(static_cast<std::size_t>(max));
   return 0;
 }
@@ -123,7 +145,7 @@ int RecordReader::read(const Params& s, std::int32_t r, std::int64_t max, std::s
     to = at[m];
   }
   out.assign(block, static_cast<std::size_t>(first - from), static_cast<std::size_t>(next - first));
-  dropend(out, s.lines.lineend);
+  dropend(out, s.lines);
   if (static_cast<std::int64_t>(out.size()) > max) out.resize(static_cast<std::size_t>(max));
   return 0;
 }

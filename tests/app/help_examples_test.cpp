@@ -279,6 +279,14 @@ const std::vector<Expect>& expectations() {
       ex("SOLVE()", 1, {"B~(0.8,1.4)"}),
       ex("SOLVE()", 2, {"P~(1.99,0.05)"}, {}, {}, {}, {}, 1e-6),
       ex("SORT()", 1, {"N=4", "BYAGE=(25,25,31,47)", "IDX=(2,4,1,3)"}),
+      // By age, the oldest first; the two of 47 in the reverse of their order.
+      ex("SORT()", 2, {"N=4"}, {}, {},
+         {{"people.txt",
+           "Ann                   31   170.5\r\nBob                   47   180.0\r\n"
+           "Cid                   25   165.2\r\nDee                   47   172.0\r\n"}},
+         {{"people.txt",
+           "Dee                   47   172\\.0\r\nBob                   47   180\\.0\r\n"
+           "Ann                   31   170\\.5\r\nCid                   25   165\\.2\r\n"}}),
       ex("SORT()", 3, {"N=8", "GRP=(1,1,1,1,1,2,2,2)"}),
       ex("STRUCT()", 1, {"/REC='ABCD.*/", "A=1145258561", "B=2.5"}),
       ex("SUM()", 1, {"TOTAL=10", "MEAN=2.5"}),
@@ -370,10 +378,8 @@ struct Skip {
   const char* why;
 };
 
-// Statements that still stop with "notYetBuilt".
-const std::vector<Skip> notbuilt = {
-    {"SORT()", 2, "SORT of a file"},
-};
+// Statements that still stop with "notYetBuilt" (none now).
+const std::vector<Skip> notbuilt = {};
 
 // Examples that need a device or a person the test machine does not have.
 const std::vector<Skip> nodevice = {

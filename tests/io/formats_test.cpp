@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,6 +154,19 @@ TEST(FormatParse, RecordLengthOfAFormat) {
   }
 }
 
+TEST(FormatParse, RecordLengthWithTheLineEndsOfItsSlashes) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"I3/I3", 8},          {"I3//I3", 10},       {"/I3,2X", 7},
+      {"(I3/I3)", 8},        {"I3/I3/", 6},        {"I3/I3, /,", 6},
+      {"A3, /,/ I3", 10},    {"'a/b',I3", 3},      {"Udd/mm/yy,I3", 11},
+      {"3F10.3", 30},        {"A", 0},
+  };
+  for (const auto& [fmt, bytes] : cases) {
+    const std::string_view f(fmt);
+    EXPECT_EQ(RECLWITHLINEENDS(f, static_cast<std::int32_t>(f.size())), bytes) << fmt;
+  }
+}
+
 TEST(FormatParse, RandomFormatsAndPicturesNeverReadOutsideTheTextAndAlwaysEnd) {
   // Each text is copied into a buffer of exactly its size, so that the
   // address sanitizer sees any read beyond it.
@@ -169,6 +183,7 @@ TEST(FormatParse, RandomFormatsAndPicturesNeverReadOutsideTheTextAndAlwaysEnd) {
     char summary = 0;
     GETRECLFROMFMT(recl, f, static_cast<std::int32_t>(n), covered, fmtnorepeat, summary);
     EXPECT_GE(recl, 0) << text;
+    EXPECT_GE(RECLWITHLINEENDS(f, static_cast<std::int32_t>(n)), recl) << text;
     // The same text as a number picture, and as a separator picture.
     char letter = ' ', delimiter = autodelimiter;
     std::int32_t width = 0, decimals = 0, next = 0;
@@ -217,6 +232,12 @@ TEST(FormatParse, RandomSeparatorRunsBetweenDescriptorsKeepEveryDescriptorAndEve
     SCOPED_TRACE(text);
     const std::string_view f(text);
     const auto n = static_cast<std::int32_t>(text.size());
+    // A record of the format takes the CR LF of every "/" besides its fields.
+    std::int32_t recl = 0, covered = 0;
+    char summary = ' ';
+    GETRECLFROMFMT(recl, f, n, covered, fmtnorepeat, summary);
+    const int breaks = std::accumulate(slashes.begin(), slashes.end(), 0);
+    EXPECT_EQ(RECLWITHLINEENDS(f, n), recl < 1 ? recl : recl + 2 * breaks);
     std::int32_t pos = 1;
     for (std::size_t i = 0; i < k; ++i) {
       FmtDescr d;

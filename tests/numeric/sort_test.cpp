@@ -95,9 +95,10 @@ TEST_F(SortScript, EachFailureHasItsKeyAndTheFirstWrittenOptionReportsFirst) {
       {"OPEN(FIle=F, RecL=3)\nI = 1, 1, 2\nSORT(FIle=F, Index=I)", "SortErrorE"},
       {"OPEN(FIle=F, RecL=3)\nI = 4, 0, 2\nSORT(FIle=F, Index=I)", "SortErrorE"},
       // An output that names a column of the current table: without a
-      // table nothing is written; a text file without a line index.
+      // table nothing is written. A text file without a line index has
+      // records of its record length (the work area's): none whole here.
       {"SORT(Vector=V, Index=X)", ""},
-      {"H = 'text.txt'\nOPEN(FIle=H)\nSORT(FIle=H, Column=1)", "notYetBuilt"},
+      {"H = 'text.txt'\nOPEN(FIle=H)\nSORT(FIle=H, Column=1)", ""},
   };
   numeric::sortlineindex = nullptr;
   for (const auto& c : cases) {
