@@ -242,8 +242,10 @@ std::string keepasnew(const std::string& path, std::string_view bytes, int& erro
   for (std::string_view left = bytes; error == 0 && !left.empty();) {
     const ssize_t n = ::write(fd, left.data(), left.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : EIO;
-    else left.remove_prefix(static_cast<std::size_t>(n));
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      left.remove_prefix(static_cast<std::size_t>(n));
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;

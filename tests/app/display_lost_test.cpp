@@ -94,8 +94,9 @@ class DisplayGoesAwayFromAScript : public apptest::ProgramOnADisplay,
     start(std::vector<std::string>{GetParam() + dir.file("s.ost")});
     {
       DisplayUser u(display);
-      const Window main = u.window([&](const std::string& t) { return t.starts_with(shown + " ("); },
-                                   "the IDE's window on " + shown);
+      const Window main =
+          u.window([&](const std::string& t) { return t.starts_with(shown + " ("); },
+                   "the IDE's window on " + shown);
       u.focus(main);
       u.key(main, {}, XK_End);
       for (const KeySym k : keys) u.key(main, {}, k);
@@ -124,7 +125,8 @@ TEST_P(DisplayGoesAwayFromAScript, TheEditsAreKeptAndOfferedAtTheNextStart) {
 
 INSTANTIATE_TEST_SUITE_P(StartedWith, DisplayGoesAwayFromAScript, ::testing::Values("", "HELP="),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(*info.param == '\0' ? "TheScript" : "HelpAndTheScript");
+                           return std::string(*info.param == '\0' ? "TheScript"
+                                                                  : "HelpAndTheScript");
                          });
 
 INSTANTIATE_TEST_SUITE_P(Display, DisplayGoesAway, ::testing::Values(false, true),

@@ -176,14 +176,18 @@ TEST_F(ScriptWindowStates, CtrlTabGoesToTheNextWindowAlsoPastAMinimisedOne) {
     u.ready(main, false);
     u.focus(main);
     const auto activetitle = [&] {
-      const std::vector<Atom> a = atoms(dpy, DefaultRootWindow(dpy), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+      const std::vector<Atom> a =
+          atoms(dpy, DefaultRootWindow(dpy), "_NET_ACTIVE_WINDOW", XA_WINDOW);
       return a.empty() ? std::string() : u.title(a[0]);
     };
     for (const char* next : {"Aw", "Cw", "Ew", "tabs.ost"}) {
       const std::string was = activetitle();
       u.key(main, {XK_Control_L}, XK_Tab, false);
       u.until([&] { return activetitle() != was; },
-              [&] { return "the press after \"" + was + "\" (waiting for \"" + next + "\") to change the active window"; });
+              [&] {
+                return "the press after \"" + was + "\" (waiting for \"" + next +
+                       "\") to change the active window";
+              });
       u.ready(main, false);
       active.push_back(activetitle());
     }

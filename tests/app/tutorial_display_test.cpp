@@ -34,15 +34,33 @@ std::vector<DisplayUser::Stroke> strokes(const std::string& text) {
       continue;
     }
     switch (c) {
-      case ' ': out.push_back({{}, XK_space}); break;
-      case '=': out.push_back({{}, XK_equal}); break;
-      case '+': out.push_back({{XK_Shift_L}, XK_equal}); break;
-      case '*': out.push_back({{XK_Shift_L}, XK_8}); break;
-      case '(': out.push_back({{XK_Shift_L}, XK_9}); break;
-      case ')': out.push_back({{XK_Shift_L}, XK_0}); break;
-      case ',': out.push_back({{}, XK_comma}); break;
-      case '\'': out.push_back({{}, XK_apostrophe}); break;
-      default: out.push_back({{}, static_cast<KeySym>(u)}); break;
+      case ' ':
+        out.push_back({{}, XK_space});
+        break;
+      case '=':
+        out.push_back({{}, XK_equal});
+        break;
+      case '+':
+        out.push_back({{XK_Shift_L}, XK_equal});
+        break;
+      case '*':
+        out.push_back({{XK_Shift_L}, XK_8});
+        break;
+      case '(':
+        out.push_back({{XK_Shift_L}, XK_9});
+        break;
+      case ')':
+        out.push_back({{XK_Shift_L}, XK_0});
+        break;
+      case ',':
+        out.push_back({{}, XK_comma});
+        break;
+      case '\'':
+        out.push_back({{}, XK_apostrophe});
+        break;
+      default:
+        out.push_back({{}, static_cast<KeySym>(u)});
+        break;
     }
   }
   return out;
@@ -97,8 +115,8 @@ class TutorialDisplay : public apptest::ProgramOnADisplay {
     if (box.empty()) return;
     answer(u, main, box, "after \"" + text + "\"");
   }
-  static void answer(DisplayUser& u, Window main, const std::string& box,
-                     const std::string& when, KeySym key = XK_Return) {
+  static void answer(DisplayUser& u, Window main, const std::string& box, const std::string& when,
+                     KeySym key = XK_Return) {
     const Window w = u.window(box);
     u.ready(w, false);
     u.key(main, {}, key, false);
@@ -150,8 +168,8 @@ TEST_F(TutorialDisplay, QuickyAnswersAfterTheHelpsTutorial) {
   std::vector<std::string> short_road, after;
   {
     DisplayUser u(display);
-    const Window main = u.window([](const std::string& t) { return t.starts_with("s.ost"); },
-                                 "the IDE on s.ost");
+    const Window main =
+        u.window([](const std::string& t) { return t.starts_with("s.ost"); }, "the IDE on s.ost");
     u.focus(main);
     // The short road: a label not yet written, stepped; the subroutine
     // with its DO loop; the run from line 1.
@@ -219,8 +237,9 @@ TEST_F(TutorialDisplay, QuickyAnswersAfterTheHelpsTutorial) {
     name.push_back({{}, XK_Return});
     u.type(main, name, 0, false);
     // The file is new: "Do you want to create it?", Yes.
-    const Window create = u.window([](const std::string& t) { return t == "Save Ostrel script file"; },
-                                   "the question whether to create the file", save);
+    const Window create =
+        u.window([](const std::string& t) { return t == "Save Ostrel script file"; },
+                 "the question whether to create the file", save);
     u.ready(create, false);
     u.key(main, {}, XK_Return, false);
     u.gone(save, "the save dialog to go");

@@ -477,12 +477,12 @@ TEST_F(RunScreenTest, StepAndTraceTellTheirLinesInTheStatusBar) {
 TEST_F(RunScreenTest, AStepOfARefusedLineSaysThatItDidNotRun) {
   std::string told;
   run(file("refused.ost", "X = 2 * 3\r\nEND\r\n"), {[] {
-                                                       press(win::VK_END);
-                                                       press(win::VK_RETURN, '\r');
-                                                       type("Y = (X + 1");
-                                                       press(win::VK_RETURN, '\r');
-                                                     },
-                                                     [&] { told = userfield(); }});
+                                                      press(win::VK_END);
+                                                      press(win::VK_RETURN, '\r');
+                                                      type("Y = (X + 1");
+                                                      press(win::VK_RETURN, '\r');
+                                                    },
+                                                    [&] { told = userfield(); }});
   EXPECT_EQ(told, "Step did not run line 2: it does not compile");
 }
 
