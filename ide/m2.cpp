@@ -101,6 +101,10 @@ std::int32_t runfrom = 0;
 std::int32_t endedat = 0;
 std::int32_t runmark = 0;
 
+// The command handler came to a file choice from a pending command (a run
+// that waits is left as it is until another script is chosen).
+bool choosingfromtop = false;
+
 std::int32_t& field(int k) { return core::edvars(k); }
 std::int32_t& runflags() { return core::edflags; }
 std::int32_t& curline() { return field(core::edv::curline); }
@@ -286,6 +290,8 @@ void menuhelp() {
 }
 
 Step startstep() {
+  const bool fromtop = choosingfromtop;
+  choosingfromtop = false;
   const std::int32_t key = edkey, changed = chg();
   const bool stopped = compilestop;
   core::idestate |= busy::command;
@@ -303,6 +309,12 @@ Step startstep() {
       compilestop = stopped;
       core::idecmd = -1;
       return Step::top;
+    }
+    // The run that waited in a window of the script ends with it.
+    if (fromtop && (core::xeqmode & suspended) != 0) {
+      core::xeqmode &= ~suspended;
+    } else if (fromtop && exec::resumecode != 0 && exec::savedmode != 0) {
+      core::xeqmode = exec::savedmode;
     }
     core::idestate &= ~busy::editor;
   } else if (c == cmd::trace) {
@@ -356,6 +368,12 @@ Step topstep() {
     core::idecmd = prevcmd;
     return Step::leave;
   }
+  // (A run that waits stays as it is until another script is chosen: the
+  // choice may be cancelled.)
+  if (c == cmd::newscript || c == cmd::open || (c >= cmd::recent1 && c <= cmd::recent10)) {
+    choosingfromtop = true;
+    return Step::start;
+  }
   if (waited) {
     core::xeqmode &= ~suspended;
     field(ed::handline) = core::xeqline;
@@ -364,8 +382,6 @@ Step topstep() {
   } else if (exec::resumecode != 0 && exec::savedmode != 0) {
     core::xeqmode = exec::savedmode;
   }
-  if (c == cmd::newscript || c == cmd::open || (c >= cmd::recent1 && c <= cmd::recent10))
-    return Step::start;
   switch (c) {
     case 21059:
       core::idecmd = prevcmd;
@@ -753,6 +769,7 @@ void reset_m2() {
   noprogram = false;
   runfrom = 0;
   endedat = runmark = 0;
+  choosingfromtop = false;
 }
 
 }  // namespace ide
