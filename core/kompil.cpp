@@ -216,6 +216,8 @@ void setupstores() {
   std::fill(xeqbuf.raw().begin(), xeqbuf.raw().end(), std::int16_t{0});
   std::fill(adrs.raw().begin(), adrs.raw().end(), 0);
   std::fill(z.raw().begin(), z.raw().end(), 0.0);
+  // No record of an earlier compile's symbols is left above the new ones.
+  std::fill(name.raw().begin(), name.raw().end(), SymbolRecord{});
   nadrslow = nadrs;
   nusechain = 0;
   // (Only a store that could not be had is smaller.)

@@ -1184,7 +1184,10 @@ std::int32_t XEQ3(std::span<std::int16_t> words, std::int32_t& nwords,
   xeqexpr.usedcells = 0;
   xeqexpr.idescr = 0;
   e.resultcell = xeqexpr.tmpcell0 > 0 ? xeqexpr.tmpcell0 : iresult0 + 1;
+  // The result cell is a number until a text is put there: its record may
+  // still be that of a symbol a compile has since dropped.
   resultroom(e.resultcell + 1);
+  newtemprecord(e.resultcell);
   e.first = xeqexpr.ndescr + 2;
   e.passstart = e.first;
   for (std::int32_t p = e.first; p <= e.n; ++p) {

@@ -6,6 +6,7 @@
 #include "core/symbols.h"
 #include "exec/tablecalls.h"
 #include "platform/win_message_keys.h"
+#include "platform/win_window.h"
 #include "toolkit/dialog_controls.h"
 #include "toolkit/dialog_run.h"
 #include "toolkit/records.h"
@@ -224,6 +225,10 @@ void NEXTWINDOW() {
   }
   wdwcur = r;
   if (r != wdwcycled) {
+    // An icon comes back as a window: in the foreground as an icon it would
+    // show nothing, and the key seem to do nothing.
+    if (r->window != nullptr && win::IsIconic(r->window) != 0)
+      win::ShowWindow(r->window, win::SW_RESTORE);
     toolkit::SET_FOREGROUND(r->window, &ups);
     wdwcycled = r;
   }

@@ -43,9 +43,10 @@ void takeup(int code) {
 }
 
 // Editor commands (Line, Cut, Copy, Paste, Find, Undo, Redo) that came while
-// the dispatcher was busy (a line being compiled and stepped, a run), in
-// their order: each is carried out once the dispatcher is free. As pending
-// commands a run would take them up and drop them.
+// the dispatcher was busy (a line being compiled and stepped, a run), and
+// Open or a recent file that stops a run, in their order: each is carried
+// out once the dispatcher is free. As pending commands a run would take
+// them up and drop them.
 constexpr std::size_t maxdeferred = 32;
 std::vector<int> deferred;
 
@@ -58,6 +59,17 @@ struct Held {
 };
 bool holding = false;
 std::vector<Held> held;
+
+// Commands that came meanwhile, each in its turn, once the dispatcher is
+// free again.
+void takedeferred(win::HWND window) {
+  if ((core::idestate & busy::nodispatch) != 0) return;
+  for (std::size_t k = 0; k < deferred.size(); ++k) {
+    core::idecmd = deferred[k];
+    DISPATCH(window, 4);
+  }
+  deferred.clear();
+}
 
 bool keymessage(int code) {
   return code == 0x4100 || code == 0x4101 || code == 0x4102;
@@ -134,8 +146,10 @@ void key(std::int32_t kind, std::int32_t dispatchkind, win::HWND window, win::WP
          win::LPARAM lparam) {
   std::int32_t k = kind;
   KEYPRESSED(k, static_cast<std::int32_t>(wparam), static_cast<std::int32_t>(lparam));
-  if (k == -1 && (core::idestate & busy::nodispatch) == 0 && !holding)
+  if (k == -1 && (core::idestate & busy::nodispatch) == 0 && !holding) {
     DISPATCH(window, dispatchkind);
+    takedeferred(window);
+  }
 }
 
 Outcome command(int code, win::HWND window, win::WPARAM wparam, win::LPARAM lparam) {
@@ -150,12 +164,16 @@ Outcome command(int code, win::HWND window, win::WPARAM wparam, win::LPARAM lpar
       core::MSGBOXFROMHELP("msgExitScript", wdwhead != nullptr ? wdwhead->title.view() : "",
                            answer);
       if (answer != 1) return tail;
+      if (running()) {
+        // The run stops first, as with Escape; the command is carried out
+        // once the dispatcher is free (a run would take it for an alarm).
+        escape();
+        if (deferred.size() < maxdeferred) deferred.push_back(code);
+        return handled;
+      }
     }
-    std::int32_t answer = 0;
-    FEDSAV(0, answer);
-    // Cancel in "Save the changes?" (or a save that failed) goes back to
-    // the editor with the changes: no file is chosen, nothing asked again.
-    if (answer == savenothingdone && core::c1editmodified()) return handled;
+    // The file is chosen first: the script's changes are asked about once
+    // there is another script to open (the command handler's file choice).
     core::idecmd = code;
     return tail;
   }
@@ -305,12 +323,7 @@ int FE_CONTROL(int& code, win::HWND& window, win::WPARAM& wparam, win::LPARAM& l
   if ((core::idestate & busy::nodispatch) != 0) return -1;
   if (ui::editguard.window != nullptr) ui::WRITEWHILETYPING();
   DISPATCH(window, 4);
-  // Editor commands that came meanwhile, each in its turn.
-  for (std::size_t k = 0; k < deferred.size(); ++k) {
-    core::idecmd = deferred[k];
-    DISPATCH(window, 4);
-  }
-  deferred.clear();
+  takedeferred(window);
   return -1;
 }
 

@@ -53,7 +53,10 @@ void FEDSAV(std::int32_t mode, std::int32_t& answer) {
     // (The line input's text is the user's: the title is not put there.)
     if (answer != 2 && (changes || answer == -2)) {
       SETINIFILESAVE(chosen);
-      if (chosen <= 0) return;
+      if (chosen <= 0) {
+        answer = savenothingdone;
+        return;
+      }
     }
     answer = 1;
   } else if (answer == 0 && changes) {
@@ -69,7 +72,10 @@ void FEDSAV(std::int32_t mode, std::int32_t& answer) {
     // A working copy is never saved under its own name.
     while (namehas(maintitle(), ".tmp")) {
       SETINIFILESAVE(chosen);
-      if (chosen <= 0) return;
+      if (chosen <= 0) {
+        answer = savenothingdone;
+        return;
+      }
     }
     const std::string target = maintitle();
     const plat::ReplaceResult saved =

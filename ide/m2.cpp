@@ -9,6 +9,7 @@
 #include "core/kompia.h"
 #include "core/kompil.h"
 #include "core/messages.h"
+#include "core/program.h"
 #include "core/runwords.h"
 #include "core/stores.h"
 #include "core/symbols.h"
@@ -100,6 +101,10 @@ std::int32_t runfrom = 0;
 std::int32_t endedat = 0;
 std::int32_t runmark = 0;
 
+// The command handler came to a file choice from a pending command (a run
+// that waits is left as it is until another script is chosen).
+bool choosingfromtop = false;
+
 std::int32_t& field(int k) { return core::edvars(k); }
 std::int32_t& runflags() { return core::edflags; }
 std::int32_t& curline() { return field(core::edv::curline); }
@@ -172,16 +177,25 @@ void stepbegins(std::int32_t line) {
   STATUSBAR({.run = stepword() + " runs line " + std::to_string(line)});
 }
 
+// The line's statement is the placeholder of a line the compiler refused.
+bool refused(std::int32_t line) {
+  const std::int32_t p = core::stmtstart(line);
+  return line >= 1 && line <= core::nstmt && p >= 1 && core::xeqbuf.valid(p + 1) &&
+         core::xeqbuf(p) == 1 && core::xeqbuf(p + 1) == core::placeholdereq;
+}
+
 // ... and which line it ran and where the run goes on, or that it ended,
 // or that its statement stopped before its end (an error, a dialog
-// cancelled).
+// cancelled), or that the line did not compile and so did not run.
 void stepends(std::int32_t ran) {
   const std::string what = stepword();
   const std::string at = std::to_string(core::xeqline);
   const std::int16_t s = stop();
   noteend(s);
   std::string text;
-  if (s == core::stops::end)
+  if (s == 0 && exec::stoppedflag == 0 && refused(ran))
+    text = what + " did not run line " + std::to_string(ran) + ": it does not compile";
+  else if (s == core::stops::end)
     text = what + ": the run ended at line " + at;
   else if ((s == 0 || s == core::stops::broken) && exec::stoppedflag == 0)
     text = what + " ran line " + std::to_string(ran) + ", line " + at + " is next";
@@ -276,6 +290,10 @@ void menuhelp() {
 }
 
 Step startstep() {
+  const bool fromtop = choosingfromtop;
+  choosingfromtop = false;
+  const std::int32_t key = edkey, changed = chg();
+  const bool stopped = compilestop;
   core::idestate |= busy::command;
   edkey = 0;
   compilestop = false;
@@ -283,6 +301,21 @@ Step startstep() {
   const std::int32_t c = core::idecmd;
   if (c == cmd::newscript || c == cmd::open || (c >= cmd::recent1 && c <= cmd::recent10)) {
     SETINIFILE(edkey);
+    if (edkey < 1 && core::c1edit.size() > 0 && (core::idestate & busy::editor) != 0) {
+      // No other script (the choice cancelled, or the question on the
+      // changes): the editor goes on with the script as it stands.
+      edkey = key;
+      chg() = changed;
+      compilestop = stopped;
+      core::idecmd = -1;
+      return Step::top;
+    }
+    // The run that waited in a window of the script ends with it.
+    if (fromtop && (core::xeqmode & suspended) != 0) {
+      core::xeqmode &= ~suspended;
+    } else if (fromtop && exec::resumecode != 0 && exec::savedmode != 0) {
+      core::xeqmode = exec::savedmode;
+    }
     core::idestate &= ~busy::editor;
   } else if (c == cmd::trace) {
     runflags() |= rf::trace;
@@ -335,6 +368,12 @@ Step topstep() {
     core::idecmd = prevcmd;
     return Step::leave;
   }
+  // (A run that waits stays as it is until another script is chosen: the
+  // choice may be cancelled.)
+  if (c == cmd::newscript || c == cmd::open || (c >= cmd::recent1 && c <= cmd::recent10)) {
+    choosingfromtop = true;
+    return Step::start;
+  }
   if (waited) {
     core::xeqmode &= ~suspended;
     field(ed::handline) = core::xeqline;
@@ -343,8 +382,6 @@ Step topstep() {
   } else if (exec::resumecode != 0 && exec::savedmode != 0) {
     core::xeqmode = exec::savedmode;
   }
-  if (c == cmd::newscript || c == cmd::open || (c >= cmd::recent1 && c <= cmd::recent10))
-    return Step::start;
   switch (c) {
     case 21059:
       core::idecmd = prevcmd;
@@ -732,6 +769,7 @@ void reset_m2() {
   noprogram = false;
   runfrom = 0;
   endedat = runmark = 0;
+  choosingfromtop = false;
 }
 
 }  // namespace ide

@@ -92,12 +92,12 @@ std::string_view evaluate(std::string_view key) {
     return "quickyS";
   }
   // A number: a variable, a literal or a value worked out. A statement that
-  // leaves none (CALL leaves its subroutine's symbol) shows no value line.
+  // leaves none (CALL leaves its subroutine's symbol) says so.
   if (top > 0 && core::NAMTYP(top, notnumberbits) == 0 && core::z.valid(top)) {
     quickyresult = core::z(top);
     return "quickyN";
   }
-  return "quicky1";
+  return "quicky0";
 }
 
 }  // namespace

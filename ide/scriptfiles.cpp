@@ -222,17 +222,67 @@ void C1EDITSAVE() {
   reportsave(saved, workpath.trimmed());
 }
 
-std::string keepworkcopy() {
-  if (startmode != 0 || !scriptopen || core::c1edit.size() == 0 || workpath.trimmed().empty())
+namespace {
+
+// Writes the bytes to a new file made exclusively in the folder of `path`
+// (never opened where an entry stands), synced and closed with every
+// status checked, and gives it the name `path`, or the first of `path`.2,
+// `path`.3, ... that no file has: the file's name, or empty with the error
+// number in `error`.
+std::string keepasnew(const std::string& path, std::string_view bytes, int& error) {
+  error = 0;
+  const std::string folder = fs::path(path).parent_path().string();
+  std::string temp = (folder.empty() ? std::string(".") : folder) + "/.ostrel-kept-XXXXXX";
+  // (Private to its user, as a working copy is.)
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = errno;
     return {};
+  }
+  for (std::string_view left = bytes; error == 0 && !left.empty();) {
+    const ssize_t n = ::write(fd, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      left.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  constexpr int names = 100;
+  for (int k = 1; error == 0 && k <= names; ++k) {
+    const std::string name = k == 1 ? path : path + "." + std::to_string(k);
+    const int e = renamefree(temp, name);
+    if (e == 0) return name;
+    if (e != EEXIST) error = e;
+  }
+  if (error == 0) error = EEXIST;
+  ::unlink(temp.c_str());
+  return {};
+}
+
+}  // namespace
+
+std::string keepworkcopy() {
+  if (!scriptopen || core::c1edit.size() == 0 || workpath.trimmed().empty()) return {};
   const bool typed = FEDITTAKETEXT();
   if (!typed && !core::c1editmodified()) return {};
-  // (Not through savefile: the script's own files are not flushed.)
-  const plat::ReplaceResult saved =
-      plat::replace_file(workpath.trimmed(), sealedimage(), workcopyoptions);
   const std::string path = plat::system_path(workpath.trimmed());
-  if (saved.ok()) return "the edits are kept in " + path;
-  return "the edits could not be kept in " + path + " (" + std::strerror(saved.error) + ")";
+  const std::string_view image = sealedimage();
+  // (Not through savefile: the script's own files are not flushed.)
+  int error = 0;
+  std::string kept = path;
+  if (startmode == 0 || !restoredfrom.empty()) {
+    // The working copy itself, or the one this script was opened from.
+    error = plat::replace_file(workpath.trimmed(), image, workcopyoptions).error;
+  } else {
+    // A start that writes no working copy: the edits go to a file of that
+    // name, where the next start finds them as it finds a working copy,
+    // never over a file that stands there.
+    kept = keepasnew(path, image, error);
+  }
+  if (error == 0) return "the edits are kept in " + kept;
+  return "the edits could not be kept in " + path + " (" + std::strerror(error) + ")";
 }
 
 void workcopyfollows(std::string_view script) {

@@ -81,9 +81,13 @@ bool deletefile(std::string_view path);
 void C1EDITSAVE();
 
 // The display is gone: the line being typed goes into the text and the
-// text into the working copy, where the script has one and holds changes
-// not saved; nothing else is touched (no window, no box, no other file).
-// A few words for the program's last line on what became of it, or none.
+// text, where it holds changes not saved, into the working copy; a start
+// that writes none (a script on the command line, "HELP=") makes a file
+// of the working copy's name for it, never over a file standing there
+// (then the first free name with ".2", ".3", ... after it), so that the
+// next start of the script offers it as a working copy. Nothing else is
+// touched (no window, no box, no other file). A few words for the
+// program's last line on what became of it, or none.
 std::string keepworkcopy();
 
 // The script being edited takes a new name (Save As, the first save of a

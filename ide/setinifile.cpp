@@ -10,6 +10,7 @@
 #include "core/runwords.h"
 #include "core/stores.h"
 #include "ide/fedhlp.h"
+#include "ide/fedit.h"
 #include "ide/idewords.h"
 #include "ide/menutool.h"
 #include "ide/redefine.h"
@@ -129,10 +130,12 @@ void SETINIFILE(std::int32_t& result) {
     return;
   }
   if (result < 1) return;
-  // The script in the editor is saved or dropped first; Cancel keeps it.
-  if (changes() && !namehas(maintitle(), "untitled")) {
+  // Now that another script is chosen, the one in the editor is saved or
+  // its changes dropped (the line being typed is one of them); Cancel, or
+  // a save that failed, keeps it as it stands, changes and all.
+  if ((changes() || FEDITLINETYPED()) && !namehas(maintitle(), "untitled")) {
     FEDSAV(0, moduleword);
-    if (moduleword == 3) {
+    if (moduleword == savenothingdone) {
       result = -1;
       return;
     }

@@ -75,6 +75,60 @@ TEST_P(DisplayGoesAway, TheTypedLineIsKeptAndTheProgramEnds) {
   EXPECT_EQ(read_file(script), "A = 1\r\nEND\r\n") << "the script itself";
 }
 
+// A script named on the command line, alone or with "HELP=", has no
+// working copy: its edits go to a file of the working copy's name when the
+// display goes away, and the next start of the script offers them as it
+// offers a working copy (its window shows that file).
+class DisplayGoesAwayFromAScript : public apptest::ProgramOnADisplay,
+                                   public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {}
+  // Starts the program on a server of its own, waits for its window on
+  // the file `shown`, has `keys` typed at the end of line 1, ends the
+  // server and waits for the program's end.
+  void lose(const std::string& shown, const std::vector<KeySym>& keys) {
+    testsupport::OwnXvfb server(false);
+    std::string why;
+    display = server.display(&why);
+    ASSERT_FALSE(display.empty()) << why;
+    start(std::vector<std::string>{GetParam() + dir.file("s.ost")});
+    {
+      DisplayUser u(display);
+      const Window main =
+          u.window([&](const std::string& t) { return t.starts_with(shown + " ("); },
+                   "the IDE's window on " + shown);
+      u.focus(main);
+      u.key(main, {}, XK_End);
+      for (const KeySym k : keys) u.key(main, {}, k);
+    }
+    server.end_server();
+    int status = -1;
+    const auto end = std::chrono::steady_clock::now() + kEndBound;
+    while (!ended(status) && std::chrono::steady_clock::now() < end) ::poll(nullptr, 0, 10);
+    EXPECT_EQ(status, 1) << "the program still ran 10 s after its display had gone";
+  }
+};
+
+TEST_P(DisplayGoesAwayFromAScript, TheEditsAreKeptAndOfferedAtTheNextStart) {
+  const std::string script = dir.file("s.ost"), kept = dir.file("s.tmp");
+  write_file(script, "A = 1\r\nEND\r\n");
+  lose("s.ost", {XK_2});
+  EXPECT_EQ(err, "ostrel: lost the display " + display + "; the edits are kept in " + kept + "\n");
+  EXPECT_EQ(read_file(kept).substr(0, 13), "A = 12\r\nEND\r\n") << "the kept edits";
+  EXPECT_EQ(read_file(script), "A = 1\r\nEND\r\n") << "the script itself";
+  // The next start opens the kept edits; a further edit lost with the
+  // display goes to the same file.
+  lose("s.tmp", {XK_3});
+  EXPECT_EQ(read_file(kept).substr(0, 14), "A = 123\r\nEND\r\n") << "the kept edits";
+  EXPECT_EQ(read_file(script), "A = 1\r\nEND\r\n") << "the script itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedWith, DisplayGoesAwayFromAScript, ::testing::Values("", "HELP="),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param == '\0' ? "TheScript"
+                                                                  : "HelpAndTheScript");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Display, DisplayGoesAway, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "UnderOpenbox" : "WithoutAWindowManager";

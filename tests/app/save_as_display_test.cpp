@@ -238,9 +238,10 @@ TEST_P(NewName, SaveAndEveryWayOutBelongToTheScriptUnderItsNewName) {
       // The recipe's road: an edit of pq2, then File > Open of pq.ost.
       edit(u, main, 1, '7');
       filemenu(u, main, {XK_o});
+      // The file first, then the question on the changes.
+      choose(u, "Open a Ostrel script file", "pq.ost", false);
       question(u, main, at("pq2.ost"), XK_Return);
       asked("pq2.ost", "Yes");
-      choose(u, "Open a Ostrel script file", "pq.ost", false);
       u.ready(main);
       old = name, oldtext = fileof(text);
       name = "pq.ost", text = original;

@@ -157,4 +157,46 @@ TEST_F(ScriptWindowStates, NewWindowsTakeTheirOwnerAndTheStateTheScriptGivesThem
   EXPECT_EQ(finish(), 0) << err;
 }
 
+// Ctrl+Tab goes from window to window of the list, one each press: a
+// minimised window among them comes back as a window and takes the keys,
+// so that no press seems to do nothing.
+TEST_F(ScriptWindowStates, CtrlTabGoesToTheNextWindowAlsoPastAMinimisedOne) {
+  write_file(dir.file("tabs.ost"),
+             "WINDOW(WINdowhandle=A, TItle='Aw', X=0.05, Y=0.1, Width=0.3, Height=0.3)\r\n"
+             "WINDOW(WINdowhandle=C, TItle='Cw', X=0.5, Y=0.1, Width=0.3, Height=0.3, "
+             "MINImize=1)\r\n"
+             "WINDOW(WINdowhandle=E, TItle='Ew', X=0.5, Y=0.5, Width=0.3, Height=0.3)\r\nEND\r\n");
+  start("tabs.ost");
+  std::vector<std::string> active;
+  {
+    DisplayUser u(display);
+    Display* dpy = u.display();
+    const Window main = runscript(u, "tabs.ost");
+    u.window("Ew");
+    u.ready(main, false);
+    u.focus(main);
+    const auto activetitle = [&] {
+      const std::vector<Atom> a =
+          atoms(dpy, DefaultRootWindow(dpy), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+      return a.empty() ? std::string() : u.title(a[0]);
+    };
+    for (const char* next : {"Aw", "Cw", "Ew", "tabs.ost"}) {
+      const std::string was = activetitle();
+      u.key(main, {XK_Control_L}, XK_Tab, false);
+      u.until([&] { return activetitle() != was; },
+              [&] {
+                return "the press after \"" + was + "\" (waiting for \"" + next +
+                       "\") to change the active window";
+              });
+      u.ready(main, false);
+      active.push_back(activetitle());
+    }
+    testsupport::screenshot(dpy, DefaultRootWindow(dpy), "script_windows_ctrl_tab", 0);
+    u.close(main);
+    u.gone(main, "the main window to go when closed");
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_EQ(active, (std::vector<std::string>{"Aw", "Cw", "Ew", "tabs.ost"}));
+}
+
 }  // namespace

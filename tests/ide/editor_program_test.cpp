@@ -249,17 +249,20 @@ TEST_F(EditorProgramTest, OpenAsksToStopAScriptOnlyWhileOneRuns) {
   EXPECT_EQ(text, original("examples/hello.ost"));
 }
 
-// File > Open with a change typed on a line not left, "Save the changes?"
-// answered Cancel: back in the editor with the change, no file choice
-// opens and nothing more is asked.
+// File > Open with a change typed on a line not left: the file is chosen,
+// then "Save the changes?" answered Cancel: back in the editor with the
+// change, and nothing more is asked.
 TEST_F(EditorProgramTest, OpenCancelledInTheSaveQuestionGoesBackToTheEditor) {
   std::vector<std::string> asked, chosen;
   std::string text;
+  open("examples/primes.ost");
+  const std::string other = dir.file("primes.ost");
   run(open("examples/hello.ost"), {[] {
                                      press(win::VK_END);
                                      type("5");
                                    },
-                                   [] {
+                                   [&] {
+                                     plat::push_dialog_answer({true, {{"File name", other}}});
                                      plat::push_message_box_answer(win::IDCANCEL);
                                      const auto main = static_cast<win::HWND>(mainwindow());
                                      toolkit::POST_COMMAND(10002, &main);
@@ -274,7 +277,7 @@ TEST_F(EditorProgramTest, OpenCancelledInTheSaveQuestionGoesBackToTheEditor) {
                                      text = buffer();
                                    }});
   EXPECT_EQ(asked.size(), 1u) << "questions asked: " << asked.size();
-  EXPECT_EQ(chosen, std::vector<std::string>{});
+  EXPECT_EQ(chosen, std::vector<std::string>{"Open a Ostrel script file"});
   const std::string was = original("examples/hello.ost");
   EXPECT_EQ(text.substr(0, text.find("\r\n")), was.substr(0, was.find("\r\n")) + "5");
 }

@@ -206,12 +206,13 @@ TEST_F(IdeTest, QuickyCallsTheScriptsFunctionsAndSubroutines) {
   for (const Start& start : starts) {
     SCOPED_TRACE(start.name);
     // The title of the window shown and the number after each evaluation.
-    std::vector<std::string> shown;
+    std::vector<std::string> shown, texts;
     std::vector<double> values;
     std::string title;
     const auto look = [&] {
-      shownbox(title);
+      const win::HWND box = shownbox(title);
       shown.push_back(title);
+      texts.push_back(box != nullptr ? testsupport::dialog_texts(box) : "");
       values.push_back(ide::quickyresult);
     };
     std::vector<Step> steps = {[] { plat::set_message_boxes_as_windows(true); }};
@@ -256,6 +257,7 @@ TEST_F(IdeTest, QuickyCallsTheScriptsFunctionsAndSubroutines) {
       EXPECT_EQ(values[2], 41.0) << "fi(40)+A";
       // A statement that leaves no number shows no value.
       EXPECT_EQ(shown[3], "Quicky") << "after CALL SB(A)";
+      EXPECT_NE(texts[3].find("leaves no value"), std::string::npos) << texts[3];
       EXPECT_EQ(values[4], 18.0) << "A + 7 after CALL SB(A)";
       EXPECT_EQ(shown[5], "Run error") << "the failing Quicky's box";
       EXPECT_EQ(shown[6], "Quicky - number") << "after the failing Quicky's box";

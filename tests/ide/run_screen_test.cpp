@@ -472,6 +472,20 @@ TEST_F(RunScreenTest, StepAndTraceTellTheirLinesInTheStatusBar) {
                                             "5|Trace: the run ended at line 5"}));
 }
 
+// A step of a line the compiler refuses runs nothing, and the status bar
+// says so rather than that the line ran.
+TEST_F(RunScreenTest, AStepOfARefusedLineSaysThatItDidNotRun) {
+  std::string told;
+  run(file("refused.ost", "X = 2 * 3\r\nEND\r\n"), {[] {
+                                                      press(win::VK_END);
+                                                      press(win::VK_RETURN, '\r');
+                                                      type("Y = (X + 1");
+                                                      press(win::VK_RETURN, '\r');
+                                                    },
+                                                    [&] { told = userfield(); }});
+  EXPECT_EQ(told, "Step did not run line 2: it does not compile");
+}
+
 // F1 on a variable, "Break on change" and OK; the run waits in its dialog,
 // where the user changes the value: the run stops after that statement, and
 // the editor stands on the line where it goes on, as after a step.
