@@ -63,6 +63,31 @@ void extent(const exec::wdwrec& w, std::int32_t& right, std::int32_t& bottom) {
   }
 }
 
+// The dialog's font stepped down: the items made in the font it was built
+// in are drawn in the new one, whose letters may take more units (a fixed
+// font's digits are as wide as its average letter); a text of one line
+// grows to hold its text, and what stands right of it on its row moves
+// along.
+void refit(exec::wdwrec& w, win::HFONT built) {
+  const win::HFONT font = plot::fontslots(plot::ifontslot).font;
+  for (std::int32_t i = 1; i <= builder.itemcount && w.dialogitems.valid(i); ++i) {
+    toolkit::dialog_t& d = w.dialogitems(i);
+    if (d.font == built) d.font = font;
+  }
+  for (std::int32_t i = 1; i <= builder.itemcount && w.dialogitems.valid(i); ++i) {
+    toolkit::dialog_t& d = w.dialogitems(i);
+    if (toolkit::low_type(d) != toolkit::DLG_TEXT || d.height > textline) continue;
+    const std::int32_t grow = build::textunits(d.title.trimmed()) - d.width;
+    if (grow <= 0) continue;
+    for (std::int32_t j = 1; j <= builder.itemcount && w.dialogitems.valid(j); ++j) {
+      toolkit::dialog_t& o = w.dialogitems(j);
+      if (j != i && o.x >= d.x + d.width && o.y < d.y + d.height && d.y < o.y + o.height)
+        o.x += grow;
+    }
+    d.width += grow;
+  }
+}
+
 // The report of a modal dialog that nobody can answer: its title and
 // texts, and the answer it takes.
 plat::MessageBoxRecord unanswered(const exec::wdwrec& w) {
@@ -125,6 +150,7 @@ void SETDIALOGFONT(std::int32_t& width, std::int32_t& height) {
   const std::int32_t slot = plot::fontslots.valid(plot::ifontslot) ? plot::ifontslot : fitslot;
   keptfont = {slot, plot::fontslots(slot).face, plot::fontslots(slot).points};
   const Builder& b = builder;
+  win::HFONT built = plot::fontslots(slot).font;
   std::int32_t right = 0, bottom = 0;
   extent(*w, right, bottom);
   build::Measures m = build::measures();
@@ -147,6 +173,9 @@ void SETDIALOGFONT(std::int32_t& width, std::int32_t& height) {
     const std::string font = "Courier new,P=" + std::to_string(p);
     plot::SETFONTPTULBO(font, static_cast<std::int32_t>(font.size()), fitslot);
     plot::ifontslot = fitslot;
+    refit(*w, built);
+    built = plot::fontslots(plot::ifontslot).font;
+    extent(*w, right, bottom);
     measure();
   }
   w->pixelwidth = width;
