@@ -44,6 +44,7 @@ constexpr std::int32_t runbit = core::runmode::running;
 // The slot the font steps down in, and the points it tries.
 constexpr std::int32_t fitslot = 6;
 constexpr std::int32_t fitpoints[] = {9, 8, 7, 6, 5, 4};
+constexpr std::int32_t textline = 8;  // the height of a text of one line, dialog units
 
 // The slot's face and points before the dialog, restored afterwards.
 struct KeptFont {
@@ -210,6 +211,17 @@ bool TAKEANSWER() {
   return true;
 }
 
+void savedialogplace(win::HWND window) {
+  const exec::wdwrec* w = exec::wdwcur;
+  if (w == nullptr || window == nullptr) return;
+  win::POINT at{0, 0}, origin{0, 0};
+  win::ClientToScreen(window, &at);
+  const win::HWND owner = w->owner != nullptr ? w->owner : exec::mainwindow();
+  if (owner != nullptr) win::ClientToScreen(owner, &origin);
+  exec::GETSAVEWINXY({at.x - origin.x, at.y - origin.y}, w->kind, build::mainslotcellwidth(),
+                     build::mainslotcellheight());
+}
+
 void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& status) {
   // A dialog shown from another's procedure (a table's More prompt) gives
   // the other its words back when it ends: the other's answer is read from
@@ -238,8 +250,8 @@ void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& sta
   w->returncodevar = b.returnvar;
   w->handlevar = b.handlevar;
   w->shownitems = b.itemcount;
-  w->x0var = b.x0var;
-  w->y0var = b.y0var;
+  w->xvar = b.x0var;
+  w->yvar = b.y0var;
   w->update = b.update;
   w->chgvar = b.changedvar;
   w->titlevar = b.titlevar;
