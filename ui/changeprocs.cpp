@@ -329,9 +329,10 @@ int WINDLGR8PROC(win::HWND& window, toolkit::dialog_t* items, int& item) {
   if (reason == toolkit::kEventInitial) {
     c = WINDOWITEM(window, dlgitemid, position);
     refresh = false;
-    // The number shown is the variable's, in the field's width; a field on
-    // an expression's value is bound to nothing and keeps the value shown.
-    if (c != nullptr && c->ctlbind.bound()) {
+    // The number shown is the variable's (or the table cell's), in the
+    // field's width; a field on an expression's value is bound to nothing
+    // and keeps the value shown.
+    if (c != nullptr && (c->ctlbind.bound() || (c->ctlkind & ck::tablecell) != 0)) {
       it.text.blank();
       const EditGuard kept = editguard;
       editguard = {c->ctlid, window};
