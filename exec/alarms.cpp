@@ -1,6 +1,7 @@
 #include "exec/alarms.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/datetime.h"
 #include "core/lexicon.h"
@@ -20,6 +21,13 @@ bool due(std::int32_t slot) { return daysecs >= alarmtime(slot); }
 
 // Whether the pending command lets alarm c through.
 bool passes(std::int32_t c) { return core::idecmd > -6 && core::idecmd > -c; }
+
+// The call depth of each alarm's running handler, slots 2 to 9; 0 none.
+std::array<std::int32_t, 10> handlerdepth{};
+
+void markkey(std::int32_t key) {
+  if (core::menutoolonoff != nullptr) core::menutoolonoff("Fn", key);
+}
 
 }  // namespace
 
@@ -65,7 +73,8 @@ void CLRALA(const std::int32_t& mode) {
     if (core::idecmd != -14) core::idecmd = -1;
     alarmnext = 2;
     for (std::int32_t s = 2; s <= 9; ++s) alarmtime(s) = alarmunset;
-    if (core::menutoolonoff != nullptr) core::menutoolonoff("Fn", 0);
+    markkey(0);
+    handlerdepth.fill(0);
     alarmsavedcmd = -1;
     alarmmark = 0;
     alarmrunmode =
@@ -74,6 +83,21 @@ void CLRALA(const std::int32_t& mode) {
   if ((mode & 2) != 0) {
     for (std::int32_t i = 1; i <= core::nsym; ++i)
       if (core::NAMTYP(i, 4) > 0) core::SETI2EQUZ(3, i, alarmrunmode);
+  }
+}
+
+void ALARMHANDLERENTERED(std::int32_t k, std::int32_t depth) {
+  if (k < 2 || k > 9) return;
+  handlerdepth[static_cast<std::size_t>(k)] = std::max(depth, 1);
+  markkey(-k);
+}
+
+void ALARMHANDLERSLEFT(std::int32_t depth) {
+  for (std::int32_t k = 2; k <= 9; ++k) {
+    std::int32_t& d = handlerdepth[static_cast<std::size_t>(k)];
+    if (d == 0 || d <= depth) continue;
+    d = 0;
+    markkey(k);
   }
 }
 
@@ -96,6 +120,7 @@ bool ALARMTICK() {
 
 void reset_alarms() {
   alarmtime.assign(9, alarmunset);
+  handlerdepth.fill(0);
   alarmnext = 2;
   daysecs = 0.0F;
   alarmsavedcmd = -1;

@@ -48,6 +48,16 @@ void CHKALA(const std::int32_t& ignored);
 // `alarmrunmode` into the third 16-bit part of every subroutine's cell.
 void CLRALA(const std::int32_t& mode);
 
+// Whether the pending command is that of an alarm handler the executor
+// enters (-9 to -2: the subroutine F9 to F2).
+inline bool inalarmhandler(std::int32_t cmd) { return cmd >= -9 && cmd <= -2; }
+// The function-key button of alarm k's handler is marked (greyed) while
+// the handler runs: from its call, at call depth `depth`, until the calls
+// fall below that depth (the handler returned, or its frames were given
+// up); the routines it calls keep the mark.
+void ALARMHANDLERENTERED(std::int32_t k, std::int32_t depth);
+void ALARMHANDLERSLEFT(std::int32_t depth);
+
 // The time of the earliest armed alarm, `alarmunset` when none is armed.
 float earliestalarm();
 

@@ -316,6 +316,7 @@ WordResult enter(const Callee& c, std::int32_t n, const std::int32_t* formals, b
   } else {
     back = core::xeqline;
     core::idecmd = -core::idecmd;
+    if (inalarmhandler(core::idecmd)) ALARMHANDLERENTERED(-core::idecmd, calldepth);
     const std::int32_t prev = alarmsavedcmd > 127 ? -1 : alarmsavedcmd;
     // A dialog's routine called while the run waits for that dialog: the
     // run waits again once the routine is back.
@@ -422,8 +423,9 @@ WordResult leave(std::int16_t w, const Callee* known) {
   const std::int32_t mode = dropped ? core::xeqmode : savedmodeof(f3);
   core::xeqmode = stoppedflag ? (mode & ~core::runmode::running) : mode;
   core::xeqstop = (mode & 0x02) && scope == tablescope ? stops::callback : 0;
-  if (core::idecmd >= -9 && core::idecmd <= -2) core::edvars(core::edv::curline) = f2;
+  if (inalarmhandler(core::idecmd)) core::edvars(core::edv::curline) = f2;
   core::idecmd = dropped ? -1 : savedcmdof(f3);
+  ALARMHANDLERSLEFT(calldepth);
   if (alarmsavedcmd == core::idecmd) alarmsavedcmd = -1;
   if (shiftheld()) {
     core::xeqmode = core::runmode::compiled;
@@ -459,6 +461,7 @@ void dropcalls() {
     popframe(b);
     --calldepth;
   }
+  ALARMHANDLERSLEFT(calldepth);
   const std::int32_t scope = core::lokalscope;
   core::lokalsub = validsym(scope) ? name(scope).scope : 0;
 }

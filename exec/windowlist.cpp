@@ -109,8 +109,7 @@ void KILLWINDOW(win::HWND handle, std::int32_t mode) {
 void windowcellsfollow(std::int32_t oldtop, std::int32_t oldnz, std::int32_t g) {
   for (wdwrec* r = wdwhead; r != nullptr; r = r->next)
     for (std::int32_t* cell : {&r->xvar, &r->yvar, &r->widthvar, &r->heightvar, &r->returncodevar,
-                               &r->handlevar, &r->rowvar, &r->colvar, &r->chgvar, &r->x0var,
-                               &r->y0var})
+                               &r->handlevar, &r->rowvar, &r->colvar, &r->chgvar})
       if (*cell >= oldtop && *cell <= oldnz) *cell += g;
   // (The mouse button's variable is kept negated while the mouse is not
   // reported.)
@@ -234,14 +233,18 @@ void NEXTWINDOW() {
   }
 }
 
-void GETSAVEWINXY(const win::RECT& rect, std::int32_t kindbits, std::int32_t cellwidth,
+void GETSAVEWINXY(const win::POINT& place, std::int32_t kindbits, std::int32_t cellwidth,
                   std::int32_t cellheight) {
   if ((kindbits & kind::editorstyle) != 0 || (kindbits & (kind::modeless | kind::modal)) == 0)
     return;
   if (wdwcur == nullptr || wdwcur->owner == nullptr || (wdwcur->nowriteback & 1) != 0) return;
   if (cellwidth <= 0 || cellheight <= 0) return;  // a window without a font slot
-  setwindowvar(wdwcur->xvar, static_cast<double>(rect.left) / cellwidth);
-  setwindowvar(wdwcur->yvar, static_cast<double>(rect.top) / cellheight);
+  const auto cells = [](std::int32_t px, std::int32_t cell) {
+    const double v = static_cast<double>(px) / cell;
+    return v > 0.0 && v <= 1.0 ? 0.0 : v;
+  };
+  setwindowvar(wdwcur->xvar, cells(place.x, cellwidth));
+  setwindowvar(wdwcur->yvar, cells(place.y, cellheight));
 }
 
 bool awaitedopen() {

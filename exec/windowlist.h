@@ -154,13 +154,11 @@ struct wdwrec {
   ui::mxrec* firsttable = nullptr;
   std::int32_t tableword = 0;
   plat::FixedText<96> title;
-  // What a dialog keeps besides: the variables of X0, Y0 and of the title,
-  // its size in pixels, the code it last returned, whether it refreshes
+  // What a dialog keeps besides (its X0 and Y0 variables are `xvar` and
+  // `yvar`): the variable of the title, its size in pixels, the code it last returned, whether it refreshes
   // together with others (UPDAte), whether a program (not a script) built
   // it, the print selection, its background colour number and the
   // help-file name of its links.
-  std::int32_t x0var = 0;
-  std::int32_t y0var = 0;
   std::int32_t titlevar = 0;
   std::int32_t pixelwidth = 0;
   std::int32_t pixelheight = 0;
@@ -215,9 +213,12 @@ void NEWWINDOW(std::int32_t& status, win::HWND handle, std::int32_t items = 0,
 void FINDWINDOW(win::HWND handle);
 // Brings the next window of the list to the front and makes it current.
 void NEXTWINDOW();
-// Stores a dialog window's position, in character cells of the given size,
-// into its X and Y variables.
-void GETSAVEWINXY(const win::RECT& rect, std::int32_t kindbits, std::int32_t cellwidth,
+// Stores the place of the current record's dialog into its X and Y
+// variables (those of X0 and Y0), as X0 and Y0 read them: `place` is the
+// dialog's client corner in its owner's client pixels, stored in character
+// cells of the given size. A place within the first cell is stored as 0,
+// since a value up to 1 would read as a share of the owner.
+void GETSAVEWINXY(const win::POINT& place, std::int32_t kindbits, std::int32_t cellwidth,
                   std::int32_t cellheight);
 // Stores the value into a window's variable (the index of its value cell;
 // nothing for 0 or less).

@@ -14,7 +14,6 @@
 #include "ide/windowlist.h"
 #include "platform/win_controls.h"
 #include "platform/win_message.h"
-#include "plot/fontslots.h"
 #include "plot/plotstate.h"
 #include "toolkit/dialog_controls.h"
 #include "toolkit/dialog_item.h"
@@ -26,6 +25,7 @@
 #include "toolkit/services.h"
 #include "toolkit/window_proc.h"
 #include "ui/bindings.h"
+#include "ui/dialogs.h"
 #include "ui/dialogwords.h"
 #include "ui/panel.h"
 #include "ui/tablelayout.h"
@@ -80,12 +80,7 @@ wdwrec* target(win::HWND handle, std::int32_t mode, bool& closed) {
   if (wdwcur == wdwhead) return nullptr;
   if (ui::editguard.window == handle) ui::WRITESDORFMT();
   if (toolkit::IS_WINDOW_VALID(handle) != 0) {
-    win::RECT rect{};
-    win::GetWindowRect(handle, &rect);
-    if (plot::fontslots.valid(wdwcur->fontslot)) {
-      const plot::FontSlot& f = plot::fontslots(wdwcur->fontslot);
-      GETSAVEWINXY(rect, wdwcur->kind, f.cellwidth, f.cellheight);
-    }
+    ui::savedialogplace(handle);
     if ((mode & 1) != 0) {
       if (wdwcur->firsttable != nullptr) {
         std::int32_t answer = 0;

@@ -12,7 +12,6 @@ namespace kind = exec::kind;
 using exec::ctlcur;
 using exec::ctlrec;
 using exec::FINDWINDOW;
-using exec::GETSAVEWINXY;
 using exec::inkill;
 using exec::ismainwindow;
 using exec::NEWWINDOW;

@@ -27,12 +27,12 @@ void set_tooltip(toolbar_item_t& item, const char* text, int length) {
                        : std::string_view());
 }
 
-// A NUL after the trimmed text, in place (in a full field the last
-// character gives way).
+// A NUL after the trimmed text, in place; a full field keeps its last
+// character (its readers stop at its end).
 template <std::size_t N>
 void terminate(plat::FixedText<N>& text) {
-  const std::size_t n = std::min(text.trimmed().size(), N - 1);
-  text[n] = '\0';
+  const std::size_t n = text.trimmed().size();
+  if (n < N) text[n] = '\0';
 }
 
 toolbar_item_t& item_at(toolbar_record& t, int i) {

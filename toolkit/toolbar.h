@@ -28,7 +28,7 @@ struct tool_bitmap_t {
 // One button.
 struct toolbar_item_t {
   plat::FixedText<256> text;     // not used by the toolbar
-  plat::FixedText<128> tooltip;  // a NUL follows the trimmed tooltip once built
+  plat::FixedText<128> tooltip;  // once built, a NUL follows it unless it fills the field
   std::int32_t image = 0;        // 0-based within its tool bitmap
   std::int32_t command = 0;
   std::int32_t style = 0;     // TBSTYLE_ bits (low byte used)

@@ -20,7 +20,6 @@
 #include "exec/windowwords.h"
 #include "exec/xeq.h"
 #include "io/shell.h"
-#include "plot/fontslots.h"
 #include "toolkit/dialog_controls.h"
 #include "toolkit/scrolling.h"
 #include "toolkit/services.h"
@@ -252,11 +251,7 @@ int WINDLGCHPROC(win::HWND& window, toolkit::dialog_t* items, int& item) {
         } else {
           if (w->firsttable != nullptr) MATRIXTABKEY(window, dlgitemid, 0);
           report(*c);
-          win::RECT rect{};
-          win::GetWindowRect(window, &rect);
-          if (plot::fontslots.valid(w->fontslot))
-            exec::GETSAVEWINXY(rect, w->kind, plot::fontslots(w->fontslot).cellwidth,
-                               plot::fontslots(w->fontslot).cellheight);
+          savedialogplace(window);
           if (c->ctllink > 1) {
             exec::eventlabel = c->ctllink;
             command = cmd::callback;
@@ -334,8 +329,11 @@ int WINDLGR8PROC(win::HWND& window, toolkit::dialog_t* items, int& item) {
   if (reason == toolkit::kEventInitial) {
     c = WINDOWITEM(window, dlgitemid, position);
     refresh = false;
-    it.text.blank();
-    if (c != nullptr) {
+    // The number shown is the variable's (or the table cell's), in the
+    // field's width; a field on an expression's value is bound to nothing
+    // and keeps the value shown.
+    if (c != nullptr && (c->ctlbind.bound() || (c->ctlkind & ck::tablecell) != 0)) {
+      it.text.blank();
       const EditGuard kept = editguard;
       editguard = {c->ctlid, window};
       WRITESDORFMT(window, items, item, std::max(digits, 1));

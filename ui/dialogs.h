@@ -60,6 +60,10 @@ void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& sta
 // statement ends with it instead of showing the table again). Any other
 // answer kept is dropped.
 bool TAKEANSWER();
+// The current record's dialog (its window) is left: its place goes into
+// its X0 and Y0 variables, in cells of font slot 2 from its owner's client
+// corner, so that a DLG given them opens it there again.
+void savedialogplace(win::HWND window);
 
 // Rewrites the controls of the window (flags 4), or of the dialogs after
 // the main window (flags 1: also those without UPDAte; 2: stop at the

@@ -193,6 +193,9 @@ int WINDLGBOXPROC(win::HWND& window, int& event) {
     if ((exec::inkill & 1) == 0) exec::FINDWINDOW(window);
     exec::wdwrec* w = exec::wdwcur;
     if (w == nullptr || w->window != window) return 0;
+    // However it closes (a modeless one by its close box too), the place
+    // it was moved to goes into its X0 and Y0 variables.
+    savedialogplace(window);
     if ((w->nowriteback & 1) == 0) {
       exec::setwindowvar(w->handlevar, 0.0);
       for (std::int32_t i = 1; i <= w->dialogitems.size(); ++i)

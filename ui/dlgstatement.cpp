@@ -96,8 +96,8 @@ std::string printablename(std::int32_t cell) {
 }
 
 // The box of a name alone (a statement that is a variable's name): it is
-// titled by the name, and a text's field shows the whole trimmed text, up
-// to the screen's width.
+// titled by the name, and a text's field shows the whole trimmed text, its
+// widest line up to the screen's width.
 void namebox(std::int32_t v, exec::wdwrec& w) {
   Builder& b = builder;
   if (v < 1 || v > core::nsym) return;
@@ -110,8 +110,14 @@ void namebox(std::int32_t v, exec::wdwrec& w) {
   const build::Measures m = build::measures();
   const std::int32_t most = (m.sw - 2 * m.fw) * 4 / std::max(m.cw, 1) - 2 * b.border - field.x;
   // Four units a character, or what the font draws, and room for the caret.
-  const std::int32_t wanted =
-      std::max(build::textunits(text), 4 * static_cast<std::int32_t>(text.size())) + 8;
+  std::int32_t wanted = 0;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view l = std::string_view(text).substr(at, end - at);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    wanted = std::max(wanted, std::max(build::textunits(l), 4 * static_cast<std::int32_t>(l.size())) + 8);
+    at = end + 1;
+  }
   field.width = std::max(field.width, std::min(wanted, most));
 }
 

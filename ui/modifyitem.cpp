@@ -36,6 +36,7 @@ using build::item;
 namespace ws {
 inline constexpr std::uint32_t hscroll = 0x80;  // ES_AUTOHSCROLL
 inline constexpr std::uint32_t multiline = 0x4;
+inline constexpr std::uint32_t autovscroll = 0x40;
 inline constexpr std::uint32_t wantreturn = 0x1000;
 inline constexpr std::uint32_t vscroll = 0x200000;
 inline constexpr std::uint32_t hscrollbar = 0x100000;
@@ -195,6 +196,21 @@ void button(bool dlgcall) {
   build::commonending(dlgcall, image ? width : builder.defwidth, image);
 }
 
+// A text field whose text holds line ends shows all its lines (as many as
+// the screen holds, with a scroll bar beyond): Enter still presses the
+// default button, Ctrl+Enter types a line end.
+void showlines(std::string_view text) {
+  toolkit::dialog_t* it = item();
+  const auto ends = std::count(text.begin(), text.end(), '\n');
+  if (it == nullptr || ends == 0) return;
+  const build::Measures m = build::measures();
+  const std::int32_t most = std::max(
+      (8 * m.sh - m.cap - 2 * m.fh) / m.ch - it->y - 2 * builder.border, builder.defheight);
+  const std::int64_t wanted = builder.defheight + std::int64_t{8} * ends;
+  it->height = static_cast<std::int32_t>(std::min<std::int64_t>(wanted, most));
+  build::addstyle(*it, 0, ws::multiline | ws::autovscroll | (wanted > most ? ws::vscroll : 0));
+}
+
 void edit(bool dlgcall) {
   exec::ctlrec* c = cur();
   if (c != nullptr) c->ctlkind = staged.bindbits + ck::edit;
@@ -229,6 +245,7 @@ void edit(bool dlgcall) {
       t.assign(v.data(), v.size());
     builder.winstyle = winstyle;
     SET_DIALOG_ITEM_BUFFERED('E', t, staged.length);
+    showlines(t);
     build::commonending(dlgcall, builder.defwidth, false);
     return;
   }
@@ -239,6 +256,7 @@ void edit(bool dlgcall) {
   a.kind = ownproc;
   a.winstyle = winstyle;
   define(a);
+  showlines(t);
   build::commonending(dlgcall, builder.defwidth, false);
 }
 

@@ -44,6 +44,7 @@ constexpr std::int32_t runbit = core::runmode::running;
 // The slot the font steps down in, and the points it tries.
 constexpr std::int32_t fitslot = 6;
 constexpr std::int32_t fitpoints[] = {9, 8, 7, 6, 5, 4};
+constexpr std::int32_t textline = 8;  // the height of a text of one line, dialog units
 
 // The slot's face and points before the dialog, restored afterwards.
 struct KeptFont {
@@ -60,6 +61,31 @@ void extent(const exec::wdwrec& w, std::int32_t& right, std::int32_t& bottom) {
     const toolkit::dialog_t& d = w.dialogitems(i);
     right = std::max(right, std::max(d.x, 0) + std::max(d.width, 0));
     bottom = std::max(bottom, std::max(d.y, 0) + std::max(d.height, 0));
+  }
+}
+
+// The dialog's font stepped down: the items made in the font it was built
+// in are drawn in the new one, whose letters may take more units (a fixed
+// font's digits are as wide as its average letter); a text of one line
+// grows to hold its text, and what stands right of it on its row moves
+// along.
+void refit(exec::wdwrec& w, win::HFONT built) {
+  const win::HFONT font = plot::fontslots(plot::ifontslot).font;
+  for (std::int32_t i = 1; i <= builder.itemcount && w.dialogitems.valid(i); ++i) {
+    toolkit::dialog_t& d = w.dialogitems(i);
+    if (d.font == built) d.font = font;
+  }
+  for (std::int32_t i = 1; i <= builder.itemcount && w.dialogitems.valid(i); ++i) {
+    toolkit::dialog_t& d = w.dialogitems(i);
+    if (toolkit::low_type(d) != toolkit::DLG_TEXT || d.height > textline) continue;
+    const std::int32_t grow = build::textunits(d.title.trimmed()) - d.width;
+    if (grow <= 0) continue;
+    for (std::int32_t j = 1; j <= builder.itemcount && w.dialogitems.valid(j); ++j) {
+      toolkit::dialog_t& o = w.dialogitems(j);
+      if (j != i && o.x >= d.x + d.width && o.y < d.y + d.height && d.y < o.y + o.height)
+        o.x += grow;
+    }
+    d.width += grow;
   }
 }
 
@@ -125,6 +151,7 @@ void SETDIALOGFONT(std::int32_t& width, std::int32_t& height) {
   const std::int32_t slot = plot::fontslots.valid(plot::ifontslot) ? plot::ifontslot : fitslot;
   keptfont = {slot, plot::fontslots(slot).face, plot::fontslots(slot).points};
   const Builder& b = builder;
+  win::HFONT built = plot::fontslots(slot).font;
   std::int32_t right = 0, bottom = 0;
   extent(*w, right, bottom);
   build::Measures m = build::measures();
@@ -147,6 +174,9 @@ void SETDIALOGFONT(std::int32_t& width, std::int32_t& height) {
     const std::string font = "Courier new,P=" + std::to_string(p);
     plot::SETFONTPTULBO(font, static_cast<std::int32_t>(font.size()), fitslot);
     plot::ifontslot = fitslot;
+    refit(*w, built);
+    built = plot::fontslots(plot::ifontslot).font;
+    extent(*w, right, bottom);
     measure();
   }
   w->pixelwidth = width;
@@ -181,6 +211,17 @@ bool TAKEANSWER() {
   return true;
 }
 
+void savedialogplace(win::HWND window) {
+  const exec::wdwrec* w = exec::wdwcur;
+  if (w == nullptr || window == nullptr) return;
+  win::POINT at{0, 0}, origin{0, 0};
+  win::ClientToScreen(window, &at);
+  const win::HWND owner = w->owner != nullptr ? w->owner : exec::mainwindow();
+  if (owner != nullptr) win::ClientToScreen(owner, &origin);
+  exec::GETSAVEWINXY({at.x - origin.x, at.y - origin.y}, w->kind, build::mainslotcellwidth(),
+                     build::mainslotcellheight());
+}
+
 void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& status) {
   // A dialog shown from another's procedure (a table's More prompt) gives
   // the other its words back when it ends: the other's answer is read from
@@ -209,8 +250,8 @@ void SHOWDIALOG(std::int32_t tofunction, std::int32_t& result, std::int32_t& sta
   w->returncodevar = b.returnvar;
   w->handlevar = b.handlevar;
   w->shownitems = b.itemcount;
-  w->x0var = b.x0var;
-  w->y0var = b.y0var;
+  w->xvar = b.x0var;
+  w->yvar = b.y0var;
   w->update = b.update;
   w->chgvar = b.changedvar;
   w->titlevar = b.titlevar;

@@ -98,14 +98,15 @@ bool storenumber(mxrec& t, std::int32_t row, std::int32_t fc, std::int32_t item,
   char status = ' ';
   if (!ci->descr.empty()) {
     // A number that the column's format writes wider than the column, or
-    // as stars, is refused: the characters keep the old value.
+    // as stars, is refused: the characters keep the old value (the table
+    // has no file whose format could be wider: its own format can).
     std::array<char, 256> wide{};
     io::REALTOSTRINGFMTD(wide, value, ci->descr, status);
     const std::string_view shown(wide.data(), wide.size());
     const std::size_t last = shown.find_last_not_of(' ');
     if (shown.find('*') != std::string_view::npos ||
         (status == ' ' && last != std::string_view::npos && last >= n)) {
-      core::msgkey.set(core::MSGKEY("msgTooWide"));
+      core::msgkey.set(core::MSGKEY("msgTooWideColumn"));
       return false;
     }
     std::copy_n(wide.begin(), n, text.begin());

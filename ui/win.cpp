@@ -53,6 +53,7 @@ constexpr int fileunit = 6990;               // a file other than the help data 
 constexpr std::int32_t firsty = 7;           // the first line's y
 constexpr std::int32_t controlstep = 16;     // below a line that holds a control
 constexpr std::int32_t textgrid = 8;         // below a line of texts only
+constexpr std::uint32_t multiline = 0x4;     // a field's style: several lines
 constexpr int mostrounds = 4;                // starts over (HelpFile, links) at most
 constexpr std::size_t mostlines = 2000;      // lines of one text
 constexpr std::int32_t typechar = 0x40;
@@ -310,6 +311,13 @@ bool scripttext(Call& s, std::string_view given, Text& t) {
     if (!text.empty()) exec::MENUA_E(text, first, last);
     t.modeless = false;
     if (first > 0) s.cx.blockmark = text[0];
+    if (first <= 0 && !text.empty() && text[0] != s.cx.blockmark) {
+      // A simple message: the text as it stands, and an OK button (the
+      // default one, which Return presses) that closes it.
+      t.lines.push_back(text);
+      t.lines.push_back(std::string("Button") + cx.sep[2] + "&OK");
+      return true;
+    }
   }
   if (!text.empty() && text[0] == s.cx.blockmark) {
     std::int32_t first = 0, last = 0;
@@ -613,10 +621,15 @@ Ended pass(Call& s, const Text& t, bool first, std::int32_t& count) {
     if (!first) {
       const std::int32_t cur = std::max(b.y, y);
       y = controlline ? cur + controlstep : firsty + ((cur - firsty) / textgrid + 1) * textgrid;
-      // A text wrapped onto more lines keeps the next line below it.
+      // A text wrapped onto more lines, or a field that shows several, keeps
+      // the next line below it.
       const exec::wdwrec* w = exec::wdwcur;
       for (std::int32_t i = itemsbefore + 1; w != nullptr && i <= b.itemcount; ++i) {
-        if (!w->dialogitems.valid(i) || toolkit::low_type(w->dialogitems(i)) != toolkit::DLG_TEXT)
+        if (!w->dialogitems.valid(i)) continue;
+        const toolkit::dialog_t& d = w->dialogitems(i);
+        const int type = toolkit::low_type(d);
+        if (type != toolkit::DLG_TEXT &&
+            (type != toolkit::DLG_EDITBOX || (d.window_style & multiline) == 0))
           continue;
         const std::int32_t bottom = w->dialogitems(i).y + w->dialogitems(i).height;
         y = std::max(y, controlline

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -278,6 +280,98 @@ TEST_F(DialogControls, TabLeavesARadioGroupAndReachesEveryStopAndWraps) {
   }
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_EQ(read_file(dir.path() / "v.txt"), "1011 1011\r\n") << err;
+}
+
+// The corner of a window's client area on the screen.
+XPoint corner(Display* dpy, Window w) {
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+  return {static_cast<short>(x), static_cast<short>(y)};
+}
+
+// Moves the window as the window manager does when the user drags it (as
+// asked by a pager, for the user), and waits until it stands there.
+void moveby(DisplayUser& u, Window w, int dx, int dy) {
+  Display* dpy = u.display();
+  const XPoint from = corner(dpy, w);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(dpy, "_NET_MOVERESIZE_WINDOW", False);
+  ev.xclient.format = 32;
+  // Static gravity (the client area's corner is given), x and y, from the
+  // user.
+  ev.xclient.data.l[0] = 10 | 1 << 8 | 1 << 9 | 2 << 12;
+  ev.xclient.data.l[1] = from.x + dx;
+  ev.xclient.data.l[2] = from.y + dy;
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &ev);
+  XSync(dpy, False);
+  u.until(
+      [&] {
+        const XPoint now = corner(dpy, w);
+        return now.x == from.x + dx && now.y == from.y + dy;
+      },
+      [&] { return "the dialog to stand where it was moved to"; });
+}
+
+// Whether the new dialog opens where the last one was left (a dialog's
+// place in the units of its layout may lie a pixel from where the mouse
+// left it).
+void openswhere(Display* dpy, Window w, XPoint left, const char* what) {
+  const XPoint at = corner(dpy, w);
+  EXPECT_LE(std::abs(at.x - left.x), 2) << what << " opens at x " << at.x << ", not " << left.x;
+  EXPECT_LE(std::abs(at.y - left.y), 2) << what << " opens at y " << at.y << ", not " << left.y;
+}
+
+// The variables of X0 and Y0 follow a dialog's moves: a modal one dragged
+// and closed by OK, then a modeless one made at that place, dragged and
+// closed by its close box (the run waits meanwhile), then one more made at
+// the place the last was left.
+TEST_F(DialogControls, TheVariablesOfX0AndY0FollowTheDialogsMoves) {
+  write_file(dir.file("p.ost"),
+             std::string("XP = 10\r\nYP = 5\r\nV = 1\r\n"
+                         "K = DLG(TItle='Moved', X0=XP, Y0=YP, Edit=V, Button='1:&OK')\r\n"
+                         "X1 = XP\r\nY1 = YP\r\n"
+                         "K = DLG(WINdowhandle=W, TItle='Open', X0=XP, Y0=YP, Edit=V)\r\n"
+                         "10 IF (W .NE. 0) THEN\r\nSYSTEM(WAIT=50)\r\nGOTO 10\r\nENDIF\r\n"
+                         "K = DLG(TItle='Again', X0=XP, Y0=YP, Button='&OK')\r\n") +
+                 kWriteValues + "X1, Y1, XP, YP\r\nEND\r\n");
+  start("p.ost");
+  {
+    DisplayUser u(display);
+    Display* dpy = u.display();
+    const Window main = runscript(u, "p.ost");
+    const Window moved = u.window("Moved");
+    u.ready(moved, false);
+    moveby(u, moved, 150, 100);
+    const XPoint first = corner(dpy, moved);
+    u.ready(moved, false);
+    confirm(u, moved);
+    const Window open = u.window("Open");
+    openswhere(dpy, open, first, "the modeless dialog");
+    moveby(u, open, 60, 40);
+    const XPoint second = corner(dpy, open);
+    u.close(open);
+    u.gone(open, "the modeless dialog to go after its close box");
+    const Window again = u.window("Again");
+    u.ready(again, false);
+    openswhere(dpy, again, second, "the last dialog");
+    testsupport::screenshot(dpy, DefaultRootWindow(dpy), "dialog_moved_again", 0);
+    confirm(u, again);
+    u.ready(main);
+    u.quit(main);
+  }
+  EXPECT_EQ(finish(), 0) << err;
+  // The places in character cells: both moves went right and down.
+  const std::string v = read_file(dir.path() / "v.txt");
+  double x1 = 0, y1 = 0, xp = 0, yp = 0;
+  ASSERT_EQ(std::sscanf(v.c_str(), "%lf %lf %lf %lf", &x1, &y1, &xp, &yp), 4) << v;
+  EXPECT_GT(x1, 10.0) << v;
+  EXPECT_GT(y1, 5.0) << v;
+  EXPECT_GT(xp, x1) << v;
+  EXPECT_GT(yp, y1) << v;
 }
 
 }  // namespace

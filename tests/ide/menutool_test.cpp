@@ -8,9 +8,11 @@
 
 #include "core/editbuffer.h"
 #include "core/stores.h"
+#include "exec/windowlist.h"
 #include "ide/menutool.h"
 #include "ide/scripts.h"
 #include "ide_fixture.h"
+#include "platform/backend.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_menu.h"
 #include "platform/win_message_keys.h"
@@ -206,6 +208,39 @@ TEST_F(IdeTest, TheCompilerEnablesTheButtonOfAKeysSubroutine) {
         EXPECT_EQ(tip(24), "Tick");
         EXPECT_EQ(tip(25), "This subroutine is not yet defined");
       }});
+}
+
+// While the subroutine of an alarm runs, its key's button is greyed, also
+// after a routine it calls has returned; once it has returned itself, the
+// button is enabled again.
+TEST_F(IdeTest, TheButtonOfAnAlarmsKeyIsGreyedWhileItsSubroutineRuns) {
+  testsupport::TempDir dir;
+  testsupport::write_file(dir.file("a.ost"),
+                          "GOTO 10\r\nSUBROUTINE F5 ! Tick\r\nCALL INNER\r\n"
+                          "K = DLG('In the handler')\r\nEND\r\nSUBROUTINE INNER\r\nN = 1\r\nEND\r\n"
+                          "10 T = ALARM(1, 5)\r\nW = ALARM(1)\r\nK = DLG('After it')\r\nEND\r\n");
+  win::HWND first = nullptr;
+  std::set<int> inhandler{0}, after{0};
+  // The run's newest dialog, other than `except`.
+  const auto dialog = [](win::HWND except) {
+    const win::HWND d = exec::wdwtail != exec::wdwhead ? exec::wdwtail->window : nullptr;
+    return d != except ? d : nullptr;
+  };
+  run(dir.file("a.ost"),
+      {[] { idetest::presswith(win::VK_MENU, 'R'); },
+       idetest::waitfor([&] { return dialog(nullptr) != nullptr; }, "the handler's dialog",
+                        [&] {
+                          first = dialog(nullptr);
+                          inhandler = fkeysenabled();
+                          plat::inject_key_press(win::VK_RETURN, 0);
+                        }),
+       idetest::waitfor([&] { return dialog(first) != nullptr; }, "the dialog after the handler",
+                        [&] {
+                          after = fkeysenabled();
+                          plat::inject_key_press(win::VK_RETURN, 0);
+                        })});
+  EXPECT_EQ(inhandler, std::set<int>{});
+  EXPECT_EQ(after, std::set<int>{24});
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST_F(ToolkitTest, ItemsOfOneStripShareItAndButtonsTakeTheImageSize) {
     EXPECT_EQ(items[i].position, i + 1);
   }
   EXPECT_EQ(items[0].tooltip[5], '\0');
-  EXPECT_EQ(items[1].tooltip[127], '\0');
+  // A tooltip that fills its 128 characters reads whole.
+  EXPECT_EQ(tooltip(main, 11), std::string(128, 'x'));
   win::RECT r{};
   win::SendMessageA(t->window, win::TB_GETITEMRECT, 1, reinterpret_cast<win::LPARAM>(&r));
   EXPECT_EQ(r.right - r.left, 24);

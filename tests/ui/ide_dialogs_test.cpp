@@ -365,3 +365,56 @@ TEST_F(IdeDialogs, TheCompileBoxOfALongExpressionWrapsItsLinesAboveItsButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text with a line end shown in a field, in the box of a name alone (the
+// statement T, as Quicky runs it) and in F1's box on a text variable: the
+// field shows every line, each taller than one; F1's field is as wide as
+// the box, from its first button's left to its last button's right.
+TEST_F(IdeDialogs, AFieldOfATextWithALineEndShowsEveryLine) {
+  const std::string text = "first line\nsecond line";
+  struct Seen {
+    std::string caption;
+    bool multiline = false, tall = false;
+    win::RECT field{}, first{}, last{};
+  };
+  const auto look = [&](Seen& s) {
+    return dlgtest::probe([&](win::HWND d) {
+      for (const testsupport::ShownControl& c : testsupport::shown_controls(d)) {
+        if (c.kind == "Button" && s.first.right == 0) s.first = c.rect;
+        if (c.kind == "Button") s.last = c.rect;
+        if (c.kind != "Edit") continue;
+        s.caption = c.caption;
+        s.multiline = (c.style & win::ES_MULTILINE) != 0;
+        win::TEXTMETRICA tm{};
+        const win::HDC dc = win::GetDC(c.window);
+        win::SelectObject(dc, reinterpret_cast<win::HFONT>(
+                                  win::SendMessageA(c.window, win::WM_GETFONT, 0, 0)));
+        win::GetTextMetricsA(dc, &tm);
+        win::ReleaseDC(c.window, dc);
+        s.tall = c.rect.bottom - c.rect.top >= 2 * tm.tmHeight;
+        s.field = c.rect;
+      }
+    });
+  };
+  Seen name, f1;
+  answer({look(name), press(win::VK_RETURN)});
+  std::string err;
+  runcaught("CHARACTER T*40\r\nT = 'first line' // CHAR(10) // 'second line'\r\nT\r\n", err);
+  EXPECT_EQ(name.caption, text);
+  EXPECT_TRUE(name.multiline && name.tall);
+  std::string word = text;
+  word.resize(256, ' ');
+  core::HelpValues v;
+  v.text = word;
+  answer({look(f1), press(win::VK_ESCAPE)});
+  int answer = 0;
+  core::HELP("txt_FedHlp", answer, v);
+  EXPECT_EQ(f1.caption, text);
+  EXPECT_TRUE(f1.multiline && f1.tall);
+  EXPECT_EQ(f1.field.left, f1.first.left);
+  EXPECT_EQ(f1.field.right, f1.last.right);
+}
+
+}  // namespace

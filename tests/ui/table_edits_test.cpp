@@ -185,4 +185,30 @@ TEST_F(DialogScript, ANumberWiderThanItsColumnTypedIntoATableCellIsRefused) {
   }
 }
 
+// The same typed into a table of a text: the box tells to give the format
+// a wider column (there is no file to open with a wider one), and the text
+// keeps its characters.
+TEST_F(DialogScript, ANumberWiderThanItsColumnTypedIntoATableOfATextIsRefused) {
+  plat::reset_message_boxes();
+  // OK 1001, More 1002, titles 1003-1005, rows 1006 and 1007, cells from
+  // 1008: row 1, column 2 is 1009.
+  std::string after;
+  answer(keys({{probe([](win::HWND) {}), press(win::VK_END)},
+               std::vector<dlgtest::Key>(8, press(win::VK_BACK)),
+               typing("1234567890"),
+               {press(win::VK_TAB), probe([&](win::HWND d) { after = shown(d, 1009); }),
+                click(1001)}}));
+  const std::string text = "pears           12     2.50apples          40     1.25";
+  const std::string out = run("CHARACTER T*54\nT = '" + text +
+                              "'\nR = 1\nC = 2\n"
+                              "DLG(TItle='Stock', Edit=T, Format='(A12, I6, F9.2)', ROW=R, COL=C)\n");
+  EXPECT_NE(out.find("T='" + text + "'"), std::string::npos) << out;
+  EXPECT_EQ(after, "12");
+  std::vector<std::string> boxes;
+  for (const plat::MessageBoxRecord& b : plat::message_box_log()) boxes.push_back(b.text);
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_NE(boxes.front().find("give the format a wider column"), std::string::npos)
+      << boxes.front();
+}
+
 }  // namespace

@@ -91,7 +91,8 @@ TEST_F(WinScript, ItemsTakeTheirIdsAndLinesTheirPlaces) {
 }
 
 TEST_F(WinScript, ALineOfControlsMovesTheNextLine16DownALineOfTextsToTheNextGridLine) {
-  // A text that names no block of the script is one text under "...".
+  // A text that names no block of the script is one text under "...",
+  // with an OK button.
   run("HWND = 0\nK = DLG(HWND, 'Just a text')\n");
   run("HWND = 0\n"
       "K = DLG(HWND, '#LINES')\n"
@@ -105,9 +106,11 @@ TEST_F(WinScript, ALineOfControlsMovesTheNextLine16DownALineOfTextsToTheNextGrid
       " Alpha\n"
       " Beta\n");
   ASSERT_EQ(built.size(), 3u);
-  ASSERT_EQ(built[0].size(), 1u);
+  ASSERT_EQ(built[0].size(), 2u);
   EXPECT_EQ(built[0][0].title, "Just a text");
   EXPECT_EQ(built[0][0].y, 7);
+  EXPECT_EQ(built[0][1].type, toolkit::DLG_PUSHBUTTON);
+  EXPECT_EQ(built[0][1].title, "&OK");
   // The block's name line is the title; its lines are the item lines.
   ASSERT_EQ(built[1].size(), 3u);
   EXPECT_EQ(built[1][2].title, "Beta");
@@ -163,6 +166,33 @@ TEST_F(WinScript, ValuesStandInTheirTextsAndATextThatHoldsAReferenceIsShownAsItI
   ASSERT_TRUE(item(1001) && item(1002));
   EXPECT_EQ(item(1001)->title, "The value is 2.5 now");
   EXPECT_EQ(item(1002)->title, "See *1 here");
+}
+
+// A reference to an expression's value shows the value in its field, as a
+// reference to a variable does, and binds nothing: what is typed there
+// changes no variable.
+TEST_F(WinScript, AFieldOnAnExpressionShowsItsValueAndBindsNothing) {
+  std::string fields;
+  answer({probe([&](win::HWND d) {
+            for (int id : {1002, 1004, 1006}) fields += dlgtest::shown(d, id) + "|";
+          }),
+          press(win::VK_END), typing("9")[0], click(10001)});
+  const std::string out =
+      run("A = 5\nR = DLG('q1;Edit*1;q2;*2;q3;Edit*3;1:Button=OK;', A + 1, A * 2, A)\n");
+  EXPECT_EQ(fields, "6|10|5|");
+  EXPECT_EQ(out, "A=5\nR=1\nstop=-1\n");
+}
+
+// A plain message has an OK button: Return takes it and the run goes on;
+// Escape stops the run at it, as in any dialog.
+TEST_F(WinScript, APlainMessageHasAnOkButtonThatReturnTakes) {
+  answer({press(win::VK_RETURN)});
+  EXPECT_EQ(run("DLG('Hello there plain message')\nB = 7\n"), "B=7\nstop=-1\n");
+  ASSERT_EQ(built.size(), 1u);
+  ASSERT_TRUE(item(1002));
+  EXPECT_EQ(item(1002)->type, toolkit::DLG_PUSHBUTTON);
+  answer({press(win::VK_ESCAPE)});
+  EXPECT_EQ(run("DLG('Hello there plain message')\nB = 7\n"), "B=0\nstop=120 line=1\n");
 }
 
 TEST_F(WinScript, ALiveHandleOnlyRefreshesItsWindowADeadOneGetsANewWindow) {
