@@ -65,9 +65,11 @@ void TRANS(std::string_view text);
 // list it holds. Where a list may stand (an assignment's right side or the
 // whole statement, an item of a list there, of a READ or WRITE, of SUM,
 // MAX, MIN, MAXLOC or MINLOC, of an option's value list, or of such a
-// bracketed list) its brackets go from the tokens; anywhere else it stands
-// for one value, and the statement is refused under "listToOne". False
-// when it refused.
+// bracketed list) its brackets go from the tokens. Elsewhere, in a
+// statement that runs over whole arrays or in a fold, it gives a value for
+// each element; in a statement that gives one number (to a number or an
+// element, over no whole array or range) the statement is refused under
+// "listToOne". False when it refused.
 bool openlists(std::string_view text);
 
 // Reports the statement's refusal under `key` (a failure of the older

@@ -28,6 +28,9 @@ bool isfoldword(std::int16_t c) {
 
 constexpr std::int16_t exchange = cw(CwFamily::pair, "><");
 
+bool isarray(std::int16_t c) { return c > 0 && name.valid(c) && NAMTYP(c, 0x10) != 0; }
+bool istext(std::int16_t c) { return c > 0 && name.valid(c) && NAMTYP(c, 0x40) != 0; }
+
 struct Lists {
   std::int32_t n = 0;      // tokens 1..n, the end word last
   std::int32_t first = 1;  // the statement's first token after a leading label
@@ -104,6 +107,26 @@ struct Lists {
     }
     return left && right && listcontext(e);
   }
+  // The statement gives one number and the bracket at p stands in no fold:
+  // its target is a number or an element, and no whole array or range runs
+  // it element by element (where one does, a bracketed list beside it
+  // gives its values one by one, a value for each element).
+  bool onevalue(std::int32_t p) const {
+    for (std::int32_t e = outerof(p); e > 0; e = outerof(e))
+      if (isfoldword(at(e - 1))) return false;
+    std::int32_t eq = 0;
+    for (std::int32_t k = first; k <= n && eq == 0; ++k)
+      if (outerof(k) == 0 && isassignword(at(k)) && !isoptmarker(at(k - 1))) eq = k;
+    if (eq == 0) return false;
+    for (std::int32_t k = first; k <= n; ++k) {
+      const std::int16_t c = at(k);
+      if (c == cwd::colon || (isarray(c) && at(k + 1) != cwd::lparen)) return false;
+    }
+    // The target: a number, or an element (its name and subscripts).
+    const std::int16_t t = at(eq - 1);
+    if (t > 0) return !isarray(t) && !istext(t);
+    return t == cwd::rparen && isarray(at(matchof(eq - 1) - 1));
+  }
   // Takes the tokens at p and q (p < q) out.
   void drop(std::int32_t p, std::int32_t q) {
     std::int32_t to = p;
@@ -122,20 +145,24 @@ struct Lists {
 
 bool openlists(std::string_view text) {
   Lists l;
-  for (;;) {
-    if (!l.scan()) return true;
-    std::int32_t p = 1;
-    while (p <= l.n && !(l.at(p) == cwd::lparen && l.bare(p) && l.hascomma(p))) ++p;
-    if (p > l.n) return true;
+  std::int32_t p = 1;
+  if (!l.scan()) return true;
+  for (; p <= l.n; ++p) {
+    if (!(l.at(p) == cwd::lparen && l.bare(p) && l.hascomma(p))) continue;
     const std::int32_t q = l.matchof(p);
-    if (!l.listitem(p)) {
-      // One value is wanted there: refused as a list given to a number is.
+    if (l.listitem(p)) {
+      l.drop(p, q);
+      // (The brackets around it may hold a list now: from the start again.)
+      l.scan();
+      p = 0;
+    } else if (l.onevalue(p)) {
+      // One number is wanted there: refused as a list given to a number is.
       ntrans = 0;
       refuseline(text, q, l.n, listtoonekey);
       return false;
     }
-    l.drop(p, q);
   }
+  return true;
 }
 
 }  // namespace core
