@@ -2,7 +2,6 @@
 // tokens where a list may stand, refused where one value is wanted.
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "core/codewords.h"
 #include "core/runwords.h"
@@ -36,30 +35,31 @@ struct Lists {
   std::int32_t first = 1;  // the statement's first token after a leading label
   // For each token: the position of the matching bracket (0 for a token
   // that is none), and of the "(" it stands in (0 outside brackets).
-  std::vector<std::int32_t> match, outer;
+  std::array<std::int32_t, maxtokens + 2> match{}, outer{};
 
   std::int16_t at(std::int32_t k) const { return k >= 1 && k <= n ? tokcod(k) : cwd::end; }
 
   // False when the brackets do not balance (the translators report that).
   bool scan() {
     n = std::clamp<std::int32_t>(ntok, 0, maxtokens);
-    match.assign(static_cast<std::size_t>(n) + 2, 0);
-    outer.assign(static_cast<std::size_t>(n) + 2, 0);
+    match.fill(0);
+    outer.fill(0);
     const std::int16_t c1 = at(1);
     first = c1 > 0 && name.valid(c1) && (name(c1).type & ~0x820) == 2 ? 2 : 1;
-    std::vector<std::int32_t> open;
+    std::array<std::int32_t, maxtokens + 1> open{};  // the brackets open at k
+    std::size_t depth = 0;
     for (std::int32_t k = 1; k <= n; ++k) {
       const std::int16_t c = at(k);
       if (c == cwd::rparen) {
-        if (open.empty()) return false;
-        match[static_cast<std::size_t>(k)] = open.back();
-        match[static_cast<std::size_t>(open.back())] = k;
-        open.pop_back();
+        if (depth == 0) return false;
+        match[static_cast<std::size_t>(k)] = open[depth];
+        match[static_cast<std::size_t>(open[depth])] = k;
+        --depth;
       }
-      outer[static_cast<std::size_t>(k)] = open.empty() ? 0 : open.back();
-      if (c == cwd::lparen) open.push_back(k);
+      outer[static_cast<std::size_t>(k)] = open[depth];
+      if (c == cwd::lparen) open[++depth] = k;
     }
-    return open.empty();
+    return depth == 0;
   }
   std::int32_t matchof(std::int32_t k) const { return match[static_cast<std::size_t>(k)]; }
   std::int32_t outerof(std::int32_t k) const { return outer[static_cast<std::size_t>(k)]; }
@@ -144,6 +144,12 @@ struct Lists {
 }  // namespace
 
 bool openlists(std::string_view text) {
+  // (Most statements hold no bracket at their start or after an operator:
+  // nothing to look at.)
+  bool any = false;
+  for (std::int32_t k = 1; k <= std::min(ntok, maxtokens) && !any; ++k)
+    any = tokcod(k) == cwd::lparen && (k <= 2 || tokcod(k - 1) < 0);
+  if (!any) return true;
   Lists l;
   std::int32_t p = 1;
   if (!l.scan()) return true;
