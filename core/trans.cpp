@@ -73,6 +73,7 @@ void TRANS(std::string_view text) {
     TRANS1(text);
     return;
   }
+  if (!openlists(text)) return;
   std::int16_t w = tokcod(1);
   if (w > 0 && plaintype(w) == 2 && ntok >= 2) w = tokcod(2);
   if (toexpression(w))

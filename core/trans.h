@@ -60,6 +60,23 @@ std::string_view trans2text(std::int32_t number);
 // `xeqstop` is 0 on success and 0x7FFF on failure.
 void TRANS(std::string_view text);
 
+// Brackets around lists, before either translator: a bracketed list (a
+// "(" after no name, built-in or keyword, with a comma of its own) is the
+// list it holds. Where a list may stand (an assignment's right side or the
+// whole statement, an item of a list there, of a READ or WRITE, of SUM,
+// MAX, MIN, MAXLOC or MINLOC, of an option's value list, or of such a
+// bracketed list) its brackets go from the tokens. Elsewhere, in a
+// statement that runs over whole arrays or in a fold, it gives a value for
+// each element; in a statement that gives one number (to a number or an
+// element, over no whole array or range) the statement is refused under
+// "listToOne". False when it refused.
+bool openlists(std::string_view text);
+
+// Reports the statement's refusal under `key` (a failure of the older
+// form's kind): the line up to token k of n, the message unless the
+// editor asks for quiet; `xeqstop` 0x7FFF.
+void refuseline(std::string_view text, std::int32_t k, std::int32_t n, std::string_view key);
+
 // The statement translator (older postfix form). On failure `xeqstop` is
 // 0x7FFF and `msgkey` holds the key; the words written so far stay.
 void TRANS1(std::string_view text);

@@ -602,44 +602,48 @@ struct Trans1 {
   }
 
   void report(std::string_view key) {
-    msgkey.set(key);
-    xeqstop = stops::error;
     std::int32_t k = i > n ? n : i;
     if (k == n && k > 1) --k;
-    const std::int32_t first = n >= 1 ? std::max<std::int16_t>(tokbeg(1), 1) : 1;
-    std::int32_t last = k >= 1 && k <= ntok ? tokend(k) : static_cast<std::int32_t>(text.size());
-    last = std::clamp<std::int32_t>(last, 0, static_cast<std::int32_t>(text.size()));
-    const std::string upto(text.substr(0, static_cast<std::size_t>(last)));
-    failedline.set(upto);
-    // A refusal whose key tells what is wrong with the statement (not that
-    // its shape cannot be read) is shown as the lexicon shows its own, in a
-    // whole-script compile too, and noted in the compile's list.
-    const bool own = key == listtoonekey || key == loclistkey;
-    if (key == listtoonekey) compnote.set("a list fills a whole array");
-    if (key == loclistkey) compnote.set("MAXLOC, MINLOC of a list over whole arrays or texts");
-    if (own ? (edflags & 0x1020) != 0
-            : (edflags & 0x1000) != 0 || (xeqmode & runmode::storesready) != 0)
-      return;
-    std::string shown;
-    if (first <= last)
-      shown = std::string(text.substr(static_cast<std::size_t>(first - 1),
-                                      static_cast<std::size_t>(last - first + 1)));
-    std::string tokchar;
-    if (k >= 1 && k <= ntok && tokbeg(k) >= 1 &&
-        tokbeg(k) <= static_cast<std::int32_t>(text.size()))
-      tokchar = std::string(1, text[static_cast<std::size_t>(tokbeg(k) - 1)]);
-    HelpValues v;
-    std::array<std::int16_t, 4> halves{static_cast<std::int16_t>(xeqline), 0, 0, 0};
-    v.halves = halves;
-    v.text = tokchar;
-    v.characters = shown;
-    v.count = static_cast<int>(shown.size());
-    int answer = 0;
-    HELP(key, answer, v);
+    refuseline(text, k, n, key);
   }
 };
 
 }  // namespace
+
+void refuseline(std::string_view text, std::int32_t k, std::int32_t n, std::string_view key) {
+  msgkey.set(key);
+  xeqstop = stops::error;
+  const std::int32_t first = n >= 1 ? std::max<std::int16_t>(tokbeg(1), 1) : 1;
+  std::int32_t last = k >= 1 && k <= ntok ? tokend(k) : static_cast<std::int32_t>(text.size());
+  last = std::clamp<std::int32_t>(last, 0, static_cast<std::int32_t>(text.size()));
+  const std::string upto(text.substr(0, static_cast<std::size_t>(last)));
+  failedline.set(upto);
+  // A refusal whose key tells what is wrong with the statement (not that
+  // its shape cannot be read) is shown as the lexicon shows its own, in a
+  // whole-script compile too, and noted in the compile's list.
+  const bool own = key == listtoonekey || key == loclistkey;
+  if (key == listtoonekey) compnote.set("a list fills a whole array");
+  if (key == loclistkey) compnote.set("MAXLOC, MINLOC of a list over whole arrays or texts");
+  if (own ? (edflags & 0x1020) != 0
+          : (edflags & 0x1000) != 0 || (xeqmode & runmode::storesready) != 0)
+    return;
+  std::string shown;
+  if (first <= last)
+    shown = std::string(text.substr(static_cast<std::size_t>(first - 1),
+                                    static_cast<std::size_t>(last - first + 1)));
+  std::string tokchar;
+  if (k >= 1 && k <= ntok && tokbeg(k) >= 1 &&
+      tokbeg(k) <= static_cast<std::int32_t>(text.size()))
+    tokchar = std::string(1, text[static_cast<std::size_t>(tokbeg(k) - 1)]);
+  HelpValues v;
+  std::array<std::int16_t, 4> halves{static_cast<std::int16_t>(xeqline), 0, 0, 0};
+  v.halves = halves;
+  v.text = tokchar;
+  v.characters = shown;
+  v.count = static_cast<int>(shown.size());
+  int answer = 0;
+  HELP(key, answer, v);
+}
 
 void TRANS1(std::string_view text) {
   Trans1 t;

@@ -495,25 +495,29 @@ WordResult blockjump(std::int32_t subject) {
 
 namespace {
 
-// The statement that an ELSEIF whose words end with w, t and the end word
-// names, when it is to be passed over once its chain took a branch; else 0.
-std::int32_t elseiftarget(std::int16_t w, std::int16_t t) {
-  // (The older form, that of a condition which references a function: an
-  // ELSEIF of the executor form tests its condition, which counts as false
-  // then.)
-  if (w >= 0 || cwcode(static_cast<std::uint16_t>(w)) != welseif) return 0;
-  return t > 0 ? t : 0;
+// The statement that an ELSEIF whose words begin with `first` and end with
+// w, t and the end word names, when it is to be passed over once its chain
+// took a branch; else 0. Either form: the executor form's ELSEIF word
+// (first word -1) or the older form's (a condition that references a
+// function). Its condition is then never evaluated: an element, a piece or
+// a function there may be valid only when the earlier conditions fail.
+std::int32_t elseiftarget(std::int16_t first, std::int16_t w, std::int16_t t) {
+  if (t <= 0) return 0;
+  if (first == -1) return w == core::xform::elseifword ? t : 0;
+  return w < 0 && cwcode(static_cast<std::uint16_t>(w)) == welseif ? t : 0;
 }
 
 }  // namespace
 
 std::int32_t passableelseif(std::span<const std::int16_t> words) {
   const std::size_t n = words.size();
-  return n >= 3 ? elseiftarget(words[n - 3], words[n - 2]) : 0;
+  return n >= 3 ? elseiftarget(words[0], words[n - 3], words[n - 2]) : 0;
 }
 
 bool passedelseif() {
-  const std::int32_t t = elseiftarget(codeword(stmtend - 3), codeword(stmtend - 2));
+  if (stmtend - stmtstart < 3) return false;
+  const std::int32_t t =
+      elseiftarget(codeword(stmtstart), codeword(stmtend - 3), codeword(stmtend - 2));
   if (t == 0 || !chaintaken(core::xeqline)) return false;
   blockstep(core::cwu(core::xform::elseifword), core::xeqline, false, t);
   jumpedflag = 0xFF;

@@ -70,11 +70,11 @@ WordResult labelledloopend();
 // "noEndif" when there is none.
 WordResult blockjump(std::int32_t subject);
 
-// An ELSEIF statement in hand whose condition references a function, in a
-// chain that took a branch already: its condition (the function may
-// write, print or fail) is not evaluated; the block stack takes the step
-// of a false condition and the run goes on at the statement the ELSEIF
-// names. True when it did so.
+// An ELSEIF statement in hand, in a chain that took a branch already: its
+// condition (an element or a piece that may lie outside its array or text
+// then, a function that may write, print or fail) is not evaluated; the
+// block stack takes the step of a false condition and the run goes on at
+// the statement the ELSEIF names. True when it did so.
 bool passedelseif();
 // The statement that an ELSEIF of those words (a statement's code words,
 // its end word last) names, when it is one to be so passed over once its

@@ -3294,6 +3294,7 @@ template <bool calls, bool transfers = false>
       }
       case Kind::block: {
         bool skip = false;
+        std::int32_t to = f.target;  // the statement a skip goes on at
         // (ELSE and ENDIF test nothing: their forms have no condition. The
         // forms of block words are of these four alone.)
         switch (f.blockkind) {
@@ -3306,7 +3307,18 @@ template <bool calls, bool transfers = false>
             skip = blockmoveof<blockword::endif>(line, false, f.target, cells[ft + 1]);
             break;
           default: {
-            if (f.passover != 0 && chaintaken(line)) goto done;
+            if (f.passover != 0 && chaintaken(line)) {
+              // Passed over without its condition, as the general path
+              // passes it (passedelseif()): the statement's bounds, the
+              // block stack's step of a false condition and the jump.
+              settle();
+              w.start = f.start;
+              w.end = f.end;
+              blockstep(blockword::elseif, line, false, f.passover);
+              skip = true;
+              to = f.passover;
+              break;
+            }
             bool cond = false;
             if (f.prog.onetest) {
               if (f.prog.topcell >= zsize || !blocktest(f.prog, cells, cond)) goto done;
@@ -3332,7 +3344,7 @@ template <bool calls, bool transfers = false>
         }
         if (skip) {
           w.jumped = 0xFF;
-          line = f.target;
+          line = to;
         } else {
           ++line;
           w.jumped = 0;

@@ -449,9 +449,10 @@ struct Maker {
         continue;
       }
       if (xf::ismovedargs(static_cast<std::int16_t>(w))) {
-        // Outside a fold the list's first value.
+        // Outside a fold the list's first value. (A statement in passes
+        // takes the list's value of each pass: the general path's.)
         const std::int32_t l = list(v);
-        if (l < 0) return false;
+        if (l < 0 || g.passes) return false;
         step(P::ref, 0, l);
         push(E::num);
         continue;

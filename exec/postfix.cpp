@@ -839,6 +839,9 @@ std::int32_t varkommas(Eval& e, std::uint32_t w) {
     if (!push(e, res)) return 2002;
   }
   ++core::iresult;
+  // (A failed calculation, LOG(0), stops before its value goes anywhere,
+  // as an operator's does.)
+  if (const int fp = core::FPUERROR(-1); fp != 0) return 3300 + fp;
   return 0;
 }
 

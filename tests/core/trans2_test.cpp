@@ -100,9 +100,15 @@ TEST_F(Trans2Test, ArgumentListsMoveIntoPrefixBlocks) {
   // its elements with MAX.
   EXPECT_EQ(trans("X=MAX(A,B,C)"),
             W({-1, 4, a, b, c, 0x8C02, x, 0x8840, 0xE93F, 0xA402, 0x801E, 2, 0x8880}));
-  // A plain bracket list moves whole.
+  // A plain bracket list moves whole. (Through the dispatch such a list
+  // for a number is refused, as the list without brackets is.)
   const auto one = num("1"), two = num("2"), three = num("3");
-  EXPECT_EQ(trans("X=(1,2,3)"), W({-1, 4, one, two, three, 0x8C02, x, 0x8840, 0xA402, 0x8880}));
+  lex("X=(1,2,3)");
+  TRANS2("X=(1,2,3)");
+  EXPECT_EQ(words(), W({-1, 4, one, two, three, 0x8C02, x, 0x8840, 0xA402, 0x8880}));
+  trans("X=(1,2,3)");
+  EXPECT_EQ(xeqstop, 0x7FFF);
+  EXPECT_EQ(msgkey.trimmed(), listtoonekey);
   // SUM and MAX of one whole array fold its elements.
   const auto v = translex::array("V", 4, 1);
   EXPECT_EQ(trans("X=SUM(V)"), W({-1, 0, x, 0x8840, 0xE81F, v, 0xF040, 0x801E, 3, 0x8880}));

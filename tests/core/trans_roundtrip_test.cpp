@@ -81,7 +81,7 @@ TEST_F(TransRoundTrip, EveryExecutorFormLineLinks) {
       "X=MAX(A,B)",
       "X=MAX(A,B,C)",
       "X=MIN(A,B,C,D)",
-      "X=(1,2,3)",
+      "X=BITS(A,IFSet=(1,2,3))",
       "X=MOD(A,B)",
       "X=SIN(A)+COS(B)",
       "X=V(I)",

@@ -318,6 +318,37 @@ TEST_F(Loop, AFailedCalculationSaysWhatFailed) {
   }
 }
 
+// A failed calculation stops before its value goes anywhere: LOG of 0 (of
+// one or two arguments, negated) leaves a number or an element as it was,
+// and a whole array with the elements before the failing one written, as
+// a division by zero does; alone and word by word (beside a FUNCTION),
+// with the fast path on and off.
+TEST_F(Loop, AFailedCalculationLeavesItsTargetAsItWas) {
+  struct Case {
+    const char* statement;
+    const char* left;  // what the target holds after the stop
+  } const cases[] = {{"X = LOG(Z)", "X=7\n"},         {"X = LOG(Z, 10)", "X=7\n"},
+                     {"X = LOG(2, O)", "X=7\n"},      {"X = -LOG(Z)", "X=7\n"},
+                     {"V(2) = LOG(Z)", "V=(7,7,7)\n"}, {"V = LOG(W)", "V=(0,7,7)\n"},
+                     {"V = 1 / W", "V=(1,7,7)\n"}};
+  for (const bool fast : {true, false}) {
+    exec::fast::enabled = fast;
+    for (const Case& c : cases) {
+      for (const char* beside : {"", " + FI(0)"}) {
+        const std::string out = scriptrun::run(
+            "DIMENSION V(3), W(3)\r\nGOTO 10\r\nFUNCTION FI(K)\r\nFI = K\r\nEND\r\n"
+            "10 Z = 0\r\nO = 1\r\nW = 1, 0, 2\r\nV = 7, 7, 7\r\nX = 7\r\n" +
+            std::string(c.statement) + beside + "\r\nEND\r\n");
+        const std::string what = std::string(c.statement) + beside + (fast ? "" : " (general path)");
+        EXPECT_NE(out.find(c.left), std::string::npos) << what << "\n" << out;
+        EXPECT_NE(out.find("stop=32767 line=11 key=xeq3300"), std::string::npos) << what << "\n"
+                                                                                 << out;
+      }
+    }
+  }
+  exec::fast::enabled = true;
+}
+
 }  // namespace
 
 namespace {
