@@ -589,17 +589,24 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
     }
     args.push_back(a);
   }
-  std::int16_t kind = 0;
+  std::int16_t kind = takenas::none;
   const std::uint32_t atsplit = e.hdr >= 1 && e.hdr <= e.n ? word(e, e.hdr) : 0;
   if (atsplit == 0xF340u)
-    kind = static_cast<std::int16_t>(0x8400);
+    kind = takenas::text;
   else if (atsplit == 0x80u)
-    kind = static_cast<std::int16_t>(0x8420);
+    kind = takenas::number;
   else if (atsplit == 5003u) {
-    kind = static_cast<std::int16_t>(0x8440);
+    kind = takenas::wholearray;
     if (xeqexpr.iseg > 0) xeqexpr.seglen[sz(xeqexpr.iseg)] = 1;
   }
   core::xeqtarget = receiver(e, atsplit, w);
+  // A value that an element, a piece or an operator takes is a number
+  // that no variable receives; only a statement that stands alone gives
+  // none.
+  if (kind == takenas::none && p < e.n && word(e, p + 1) != cwu(xf::end)) {
+    kind = takenas::number;
+    core::xeqtarget = 0;
+  }
   core::c1tmptop = tmporig[0] - 1;
   forgetbackcopy();
   e.optstmt = s;
