@@ -600,12 +600,15 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
     if (xeqexpr.iseg > 0) xeqexpr.seglen[sz(xeqexpr.iseg)] = 1;
   }
   core::xeqtarget = receiver(e, atsplit, w);
-  // A value that an element, a piece or an operator takes is a number
-  // that no variable receives; only a statement that stands alone gives
+  // Only a value that the assignment takes whole goes by its target's
+  // kind; one that an element, a piece, an operator, a function or a
+  // condition takes is a number, and a statement that stands alone gives
   // none.
-  if (kind == takenas::none && p < e.n && word(e, p + 1) != cwu(xf::end)) {
+  const std::uint32_t after = p < e.n ? word(e, p + 1) : cwu(xf::end);
+  if (after == cwu(xf::end)) {
+    kind = takenas::none;
+  } else if (kind == takenas::none || core::xcwcode(after) != cwu(xf::assign)) {
     kind = takenas::number;
-    core::xeqtarget = 0;
   }
   core::c1tmptop = tmporig[0] - 1;
   forgetbackcopy();

@@ -130,7 +130,7 @@ bool Search::target() {
     cursor = s.first;
     end = s.last;
     e.resultspan = s;
-  } else if (k == ta::number && core::NAMTYP(t, 0x10) == 0) {
+  } else if (k == ta::number) {
     kind = Kind::count;
     e.result = 0;
   } else if (k == ta::wholearray && arraytarget(t, adr, cells, element, sym)) {
