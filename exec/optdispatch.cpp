@@ -141,8 +141,12 @@ void BUISOPT(std::int16_t header, std::int16_t next) {
     }
     OptCall call;
     call.items = items;
-    call.assignkind = next;
-    if (e.stmt == OptStmt::EDIT) core::xeqtarget = entry(base + 1);
+    // (Words follow when the value is taken: an assignment's, or an
+    // operand's and its operator's.)
+    const bool alone = next == core::cwd::end;
+    call.assignkind = takenas::assigned(next) ? next : alone ? takenas::none : takenas::number;
+    if (e.stmt == OptStmt::EDIT)
+      core::xeqtarget = takenas::assigned(next) || alone ? entry(base + 1) : 0;
     callroutine(e, call);
   }
   core::xeqstackptr = newtop != 0 ? newtop : base + 1;

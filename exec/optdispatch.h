@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codewords.h"
 #include "core/shoplists.h"
 #include "platform/indexed.h"
 
@@ -37,10 +38,23 @@ enum class OptFill : std::uint8_t {
   position,  // optkw/optval indexed by the option's place, last written first
 };
 
+// How a statement's value is taken (OptCall::assignkind): whole by an
+// assignment into a text, a numeric scalar or a whole numeric array (the
+// assignment's own words), or not at all when the statement stands alone.
+// A value taken any other way (into an element or a piece, by an operator,
+// a condition) is taken as a number that no variable receives.
+namespace takenas {
+inline constexpr std::int16_t none = 0;
+inline constexpr std::int16_t text = core::cw(core::CwFamily::word, "=text");
+inline constexpr std::int16_t number = core::cwd::assign;
+inline constexpr std::int16_t wholearray = core::cw(core::CwFamily::word, "=array");
+constexpr bool assigned(std::int16_t k) { return k == text || k == number || k == wholearray; }
+}  // namespace takenas
+
 // What a built-in's routine gets besides the option table.
 struct OptCall {
   std::int32_t items = 0;       // item operands (OPEN, READ, WRITE)
-  std::int16_t assignkind = 0;  // how the result is assigned: 0x8400, 0x8420, 0x8440 or 0
+  std::int16_t assignkind = 0;  // how the value is taken (takenas)
   bool expression = false;      // called from inside an expression
 };
 using OptRoutine = void (*)(const OptCall&);

@@ -589,17 +589,27 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
     }
     args.push_back(a);
   }
-  std::int16_t kind = 0;
+  std::int16_t kind = takenas::none;
   const std::uint32_t atsplit = e.hdr >= 1 && e.hdr <= e.n ? word(e, e.hdr) : 0;
   if (atsplit == 0xF340u)
-    kind = static_cast<std::int16_t>(0x8400);
+    kind = takenas::text;
   else if (atsplit == 0x80u)
-    kind = static_cast<std::int16_t>(0x8420);
+    kind = takenas::number;
   else if (atsplit == 5003u) {
-    kind = static_cast<std::int16_t>(0x8440);
+    kind = takenas::wholearray;
     if (xeqexpr.iseg > 0) xeqexpr.seglen[sz(xeqexpr.iseg)] = 1;
   }
   core::xeqtarget = receiver(e, atsplit, w);
+  // Only a value that the assignment takes whole goes by its target's
+  // kind; one that an element, a piece, an operator, a function or a
+  // condition takes is a number, and a statement that stands alone gives
+  // none.
+  const std::uint32_t after = p < e.n ? word(e, p + 1) : cwu(xf::end);
+  if (after == cwu(xf::end)) {
+    kind = takenas::none;
+  } else if (kind == takenas::none || core::xcwcode(after) != cwu(xf::assign)) {
+    kind = takenas::number;
+  }
   core::c1tmptop = tmporig[0] - 1;
   forgetbackcopy();
   e.optstmt = s;

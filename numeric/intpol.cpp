@@ -171,9 +171,17 @@ void polyroots(std::array<double, 4>& w, std::int32_t degree) {
   }
 }
 
-// Where the cubics, their slopes or their curvature reach v.
+// Where the cubics, their slopes or their curvature reach v. A point of
+// the table whose value (or slope) is v is such a place, also at an end of
+// the table, where the rounding of a root at its interval's end may put
+// that root just outside the interval.
 void cubicinverse(const Table& t, Ask ask, double v, Nearest& near) {
+  const auto atpoint = [&](std::int32_t k) {
+    if (ask != Ask::curvature && (ask == Ask::slope ? t.col(2, k) : t.Y(k)) == v)
+      near.offer(t.X(k));
+  };
   for (std::int32_t k = 1; k <= t.n - 1; ++k) {
+    atpoint(k);
     const double tk = t.col(2, k), c2 = t.col(3, k), c3 = t.col(4, k), h = t.h(k);
     std::array<double, 4> w{};
     if (ask == Ask::curvature) {
@@ -195,6 +203,7 @@ void cubicinverse(const Table& t, Ask ask, double v, Nearest& near) {
       if (std::min(0.0, h) <= d && d <= std::max(0.0, h)) near.offer(t.X(k) + d);
     }
   }
+  atpoint(t.n);
 }
 
 // Where the polyline reaches v.

@@ -93,6 +93,33 @@ void deflate(double a, double b, double c, double r, double& b1, double& b0) {
   b1 = fromtop ? a + r : (b0 - b) / r;
 }
 
+// What the pair x^2 + b1 x + b0 beside a cubic's real root gives.
+enum class Pair { two, twice, none };
+
+// The pair's roots: two distinct ones (y1 the larger, y2 from their
+// product), a double root at the pair's real part, which need not be a root
+// of the cubic (a discriminant below its own rounding, or a pair of complex
+// roots so close to the real axis, beside their own size, that it counts as
+// a double root), or none. The pair is judged alone: a real root far larger
+// or smaller, which the cubic's own discriminant weighs in, changes no
+// count. An exact 0 (a triple root at 0 included) is always a double root.
+Pair pairroots(double b1, double b0, double& y1, double& y2) {
+  const double disc = b1 * b1 - 4.0 * b0;
+  const double size = b1 * b1 + 4.0 * std::abs(b0);
+  const bool rounding = std::abs(disc) <= 4.0 * epsilon * size;
+  if (disc > 0.0 && !rounding) {
+    const double sign = b1 >= 0.0 ? 1.0 : -1.0;
+    y1 = -(b1 + sign * std::sqrt(disc)) / 2.0;
+    y2 = b0 / y1;
+    return Pair::two;
+  }
+  if (rounding || -disc <= pairfactor * rootthreshold * size) {
+    y1 = y2 = -b1 / 2.0;
+    return Pair::twice;
+  }
+  return Pair::none;
+}
+
 // w(0..3) = c0 x^3 + c1 x^2 + c2 x + c3. The closed form gives the root of
 // largest magnitude (its only real one when its discriminant is not
 // negative); polished, it divides the cubic, and the quadratic left gives
@@ -127,27 +154,17 @@ void cubic(std::array<double, 4>& w) {
   deflate(a, b, c, r, b1, b0);
   // The other two places, in the closed form's order.
   const std::size_t i = big == 0 ? 1 : 0, k = big == 2 ? 1 : 2;
-  const double disc = b1 * b1 - 4.0 * b0;
-  // A discriminant below its own rounding is that of a double root.
-  const bool rounding = std::abs(disc) <= 4.0 * epsilon * (b1 * b1 + 4.0 * std::abs(b0));
+  double y1 = 0.0, y2 = 0.0;
+  const Pair pair = pairroots(b1, b0, y1, y2);
   w[0] = 3;
-  if (disc > 0.0 && !rounding) {
-    const double sign = b1 >= 0.0 ? 1.0 : -1.0;
-    double y1 = -(b1 + sign * std::sqrt(disc)) / 2.0;
-    double y2 = b0 / y1;
+  if (pair == Pair::two) {
     polish(poly, 3, y1);
     polish(poly, 3, y2);
     if ((x[i] <= x[k]) != (y1 <= y2)) std::swap(y1, y2);
     x[i] = y1;
     x[k] = y2;
-  } else if (rounding || -disc <= pairfactor * rootthreshold * (b1 * b1 + 4.0 * std::abs(b0))) {
-    // A pair of complex roots so close to the real axis, beside their own
-    // size, that it counts as a double root: where the pair's real part
-    // lies, which need not be a root of the cubic, so it is left as it is.
-    // The pair is judged alone: a real root far larger or smaller, which
-    // the cubic's own discriminant weighs in, changes no count. An exact 0
-    // (a triple root at 0 included) is always a double root.
-    x[i] = x[k] = -b1 / 2.0;
+  } else if (pair == Pair::twice) {
+    x[i] = x[k] = y1;
   } else {
     w[0] = 1;
     x[0] = r;
@@ -169,6 +186,63 @@ int rootexponent(const std::array<double, 4>& c, std::int32_t degree) {
     most = std::max(most, s);
   }
   return most == std::numeric_limits<int>::min() ? 0 : most;
+}
+
+// Whether a coefficient of the cubic fell below the normal numbers when
+// scaled by 2^lift for x = 2^shift y: the roots far smaller than the
+// largest are then lost in the scaled cubic (its constant term is their
+// product with the largest).
+bool lost(const std::array<double, 4>& c, int lift, int shift) {
+  for (int k = 1; k <= 3; ++k) {
+    const double ck = c[static_cast<std::size_t>(k)];
+    if (ck != 0.0 &&
+        std::abs(std::ldexp(ck, lift - k * shift)) < std::numeric_limits<double>::min())
+      return true;
+  }
+  return false;
+}
+
+// The cubic c as given divided by x - r (r its largest root, found
+// scaled): the pair (c0 r) y^2 - (c2 + c3 / r) y - c3 is of the size of the
+// coefficients themselves, and solved scaled on its own, so that the other
+// two roots come out however far they lie below r. w(0..3) as CUBICROOTS
+// leaves it, with r among its roots; the pair's roots are polished on c.
+void smallpair(const std::array<double, 4>& c, std::array<double, 4>& w) {
+  const auto count = static_cast<std::size_t>(w[0]);
+  std::size_t big = 1;
+  for (std::size_t k = 2; k <= count; ++k)
+    if (std::abs(w[k]) > std::abs(w[big])) big = k;
+  const double r = w[big];
+  if (r == 0.0 || !std::isfinite(r)) return;
+  const double lead = c[0] * r;
+  std::array<double, 4> q = {lead, -(c[2] + c[3] / r), -c[3], 0.0};
+  if (!std::isnormal(lead) || !std::isfinite(q[1])) return;
+  const int shift = rootexponent(q, 2), lift = -std::ilogb(q[0]);
+  for (std::size_t k = 0; k <= 2; ++k) q[k] = std::ldexp(q[k], lift - static_cast<int>(k) * shift);
+  double y1 = 0.0, y2 = 0.0;
+  const Pair pair = pairroots(q[1] / q[0], q[2] / q[0], y1, y2);
+  if (pair == Pair::none) {
+    w = {1.0, r, 0.0, 0.0};
+    return;
+  }
+  y1 = std::ldexp(y1, shift);
+  y2 = std::ldexp(y2, shift);
+  if (pair == Pair::two) {
+    // The smaller from the product of the two, where it fell below the
+    // normal numbers scaled.
+    const double product = -c[3] / lead;
+    if (std::abs(q[2]) < std::numeric_limits<double>::min() && std::isnormal(product) && y1 != 0.0)
+      y2 = product / y1;
+    polish(c, 3, y1);
+    polish(c, 3, y2);
+  }
+  // The other two places, in the order they had.
+  const std::size_t i = big == 1 ? 2 : 1, k = big == 3 ? 2 : 3;
+  if (count == 3 && (w[i] <= w[k]) != (y1 <= y2)) std::swap(y1, y2);
+  if (count != 3 && y2 < y1) std::swap(y1, y2);
+  w[0] = 3;
+  w[i] = y1;
+  w[k] = y2;
 }
 
 }  // namespace
@@ -209,6 +283,7 @@ void CUBICROOTS(std::array<double, 4>& w, std::int32_t degree) {
   const auto count = static_cast<std::int32_t>(w[0]);
   for (std::int32_t k = 1; k <= count; ++k)
     w[static_cast<std::size_t>(k)] = std::ldexp(w[static_cast<std::size_t>(k)], shift);
+  if (degree == 3 && lost(given, lift, shift)) smallpair(given, w);
   // A quadratic's small root whose constant term fell below the normal
   // numbers when scaled: from the product of the roots as given.
   if (degree == 2 && count == 2 && given[2] != 0.0 &&

@@ -22,7 +22,8 @@ inline double rootthreshold = 1.0E-10;
 // gives the closed form's root of largest magnitude, and the other two
 // from the quadratic that it leaves; every real root is polished by Newton
 // steps. Coefficients or roots far from 1 are solved scaled by powers of
-// two.
+// two; where a cubic's smaller roots lie too far below its largest for
+// that, they come from the cubic as given divided by the largest.
 void CUBICROOTS(std::array<double, 4>& w, std::int32_t degree);
 
 // ROOTS(C, R) or ROOTS(C, R, threshold) with the operands as symbols: the

@@ -1263,7 +1263,7 @@ void EDIT(const exec::OptCall& call) {
   // The receiving variable starts with the character of code 1.
   Span target;
   const std::int32_t t = core::xeqtarget;
-  if (assignedkind(call.assignkind) && t != v0 && core::NAMTYP(t, 0x49) == 0x40 &&
+  if (call.assignkind == exec::takenas::text && t != v0 && core::NAMTYP(t, 0x49) == 0x40 &&
       textvalue(t, target) && target.size() > 0)
     core::c1namen(target.first) = '\x01';
 

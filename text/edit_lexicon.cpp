@@ -46,18 +46,19 @@ struct Output {
 
 bool EVALUATE_LEXICON(EditState& e, std::string_view lexicon, std::int32_t mask) {
   if (!assignedkind(e.assignkind)) return false;
-  const auto kind = static_cast<std::uint16_t>(e.assignkind);
+  namespace ta = exec::takenas;
+  const std::int16_t kind = e.assignkind;
   const std::int32_t t = core::xeqtarget;
   const std::int32_t upto = std::min(e.end, e.last);
   const std::string work = e.pos >= e.first && e.pos <= upto ? exec::c1text(e.pos, upto) : "";
   Output out;
   std::int32_t adr = 0, cells = 0, element = 0, sym = 0, filled = 0;
   std::uint64_t bits = 0;
-  if (kind == 0x8400 && writabletext(t, out.s)) {
+  if (kind == ta::text && writabletext(t, out.s)) {
     blank(out.s);
     out.at = out.s.first;
     e.resultspan = out.s;
-  } else if (kind == 0x8440 && arraytarget(t, adr, cells, element, sym)) {
+  } else if (kind == ta::wholearray && arraytarget(t, adr, cells, element, sym)) {
     e.arraycells = cells + 1;
     // The whole array is filled at its first element; the statement's
     // value at each element is what stands there.
@@ -89,9 +90,9 @@ bool EVALUATE_LEXICON(EditState& e, std::string_view lexicon, std::int32_t mask)
       const std::int32_t at = from + hit - 1;
       std::int32_t len = 0;
       core::MATCHEDLENGTH(len);
-      if (kind == 0x8440) {
+      if (kind == ta::wholearray) {
         if (filled < cells) core::z(adr + filled++) = static_cast<double>(b + 1);
-      } else if (kind == 0x8420) {
+      } else if (kind == ta::number) {
         if (k <= 53) bits |= std::uint64_t{1} << (k - 1);
       } else if (marking) {
         if (prevend <= b) out.put(std::string_view(work).substr(prevend, b - prevend));
@@ -117,8 +118,8 @@ bool EVALUATE_LEXICON(EditState& e, std::string_view lexicon, std::int32_t mask)
     }
   }
   if (marking) out.put(std::string_view(work).substr(std::min(prevend, work.size())));
-  if (kind == 0x8420) e.result = static_cast<double>(bits);
-  if (kind == 0x8440 && cells > 0) e.result = core::z(adr);
+  if (kind == ta::number) e.result = static_cast<double>(bits);
+  if (kind == ta::wholearray && cells > 0) e.result = core::z(adr);
   return true;
 }
 
@@ -141,7 +142,7 @@ void MAKELEXFROMIDXVEC(EditState& e, const WordList& w, std::int32_t own, bool d
     return true;
   };
   // The receiving variable's text becomes the statement's result.
-  if (e.assignkind == static_cast<std::int16_t>(0x8400) && take(core::xeqtarget, 0))
+  if (e.assignkind == exec::takenas::text && take(core::xeqtarget, 0))
     e.resultspan = targets.front().out.s;
   take(own, 0);
   std::int32_t copyslot = 0, appendslot = 0;

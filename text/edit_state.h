@@ -19,6 +19,7 @@
 #include "core/shoplists.h"
 #include "core/stores.h"
 #include "core/symbols_text.h"
+#include "exec/optdispatch.h"
 
 namespace text {
 
@@ -133,7 +134,7 @@ struct EditState {
   bool tolerant = false;                  // SetPosition values below 1 pass
   std::int32_t marks1 = 0, marks2 = 0;    // the $Marks text, 0 unset
   // Word lists, lexicons and the index.
-  std::int16_t assignkind = 0;           // how the result is assigned (0x8400 text, 0x8420, 0x8440)
+  std::int16_t assignkind = 0;           // how the result is taken (exec::takenas)
   std::int32_t sortcol = 0;              // SorTColumn1 less one
   bool sortdone = false;                 // the first sort option has written its lists
   bool keepnumber = false;               // the result stays a number
@@ -202,12 +203,9 @@ struct EditState {
 // general road, which runs every option through its keyword).
 inline bool fixedroads = true;
 
-// The statement's result is assigned to a text (0x8400), a numeric scalar
-// (0x8420) or a whole numeric array (0x8440).
-inline bool assignedkind(std::int16_t kind) {
-  const auto u = static_cast<std::uint16_t>(kind);
-  return u == 0x8400 || u == 0x8420 || u == 0x8440;
-}
+// The statement's result is assigned to a text, a numeric scalar or a
+// whole numeric array, or taken as a number: the search forms.
+inline bool assignedkind(std::int16_t kind) { return kind != exec::takenas::none; }
 
 // A position moved by a script's value, kept well inside 32 bits.
 inline std::int32_t clamppos(std::int64_t p) {

@@ -294,7 +294,7 @@ Flow indexsearch(EditState& e, const Span& ix, const Span& query) {
   // A whole-array target is filled at its first element; the statement's
   // value at a later element is what stands there.
   std::int32_t adr = 0, cells = 0, element = 0, sym = 0;
-  if (static_cast<std::uint16_t>(e.assignkind) == 0x8440 &&
+  if (e.assignkind == exec::takenas::wholearray &&
       arraytarget(core::xeqtarget, adr, cells, element, sym) && element > 1) {
     e.result = core::z(adr + element - 1);
     e.arraycells = cells + 1;

@@ -12,6 +12,7 @@
 #include "core/search.h"
 #include "core/stores.h"
 #include "core/symbols_text.h"
+#include "platform/charcase.h"
 #include "text/invidx_search.h"
 
 namespace text {
@@ -34,6 +35,11 @@ class Prepare {
   // Where the word is in the lexicon (from 1) and how long the match is.
   std::int32_t lookup(std::string_view word, std::int32_t options, std::int32_t from,
                       std::int32_t& len) const {
+    if ((options & core::so_regex) == 0 &&
+        std::any_of(word.begin(), word.end(), core::is_delimiter)) {
+      len = static_cast<std::int32_t>(word.size());
+      return entry(word, from);
+    }
     std::int32_t status = 0;
     const std::int32_t p =
         core::C1SEARCH(lex, word, static_cast<std::int32_t>(word.size()), from,
@@ -42,6 +48,7 @@ class Prepare {
     len = std::max(len, 1);
     return status == 0 && p >= 1 ? from + p - 1 : 0;
   }
+  std::int32_t entry(std::string_view word, std::int32_t from) const;
   bool put(std::int32_t p, std::int32_t n, bool op = false);
   void closeword(std::string_view word, bool more, bool op);
   std::size_t regexword(std::size_t start);
@@ -52,6 +59,30 @@ class Prepare {
   bool interm = false;  // a term is open: further alternatives follow
   bool full = false;
 };
+
+// A word that holds a delimiter (a character indexed by EXTRA) has no word
+// start that the sorted search could stop on: the lexicon entry equal to
+// it, from `from` on. The entries stand between single blanks; the line
+// feed after the last one ends it.
+std::int32_t Prepare::entry(std::string_view word, std::int32_t from) const {
+  const auto fold = [this](char c) {
+    return casebit != 0 ? static_cast<unsigned char>(c)
+                        : plat::lower1252(static_cast<unsigned char>(c));
+  };
+  std::string_view lexwords = lex;
+  if (!lexwords.empty() && lexwords.back() == '\n') lexwords.remove_suffix(1);
+  for (std::size_t b = 0; b <= lexwords.size();) {
+    std::size_t e = lexwords.find(' ', b);
+    if (e == std::string_view::npos) e = lexwords.size();
+    const std::string_view w = lexwords.substr(b, e - b);
+    if (static_cast<std::int32_t>(b) + 1 >= from && w.size() == word.size() &&
+        std::equal(w.begin(), w.end(), word.begin(),
+                   [&](char x, char y) { return fold(x) == fold(y); }))
+      return static_cast<std::int32_t>(b) + 1;
+    b = e + 1;
+  }
+  return 0;
+}
 
 bool Prepare::put(std::int32_t p, std::int32_t n, bool op) {
   const std::int32_t cell = core::iresult + static_cast<std::int32_t>(iiquery.size()) + 1;

@@ -120,19 +120,20 @@ class Search {
 
 bool Search::target() {
   const std::int32_t t = core::xeqtarget;
-  const auto k = static_cast<std::uint16_t>(e.assignkind);
+  namespace ta = exec::takenas;
+  const std::int16_t k = e.assignkind;
   Span s;
   std::int32_t element = 0, sym = 0;
-  if (k == 0x8400 && writabletext(t, s)) {
+  if (k == ta::text && writabletext(t, s)) {
     kind = Kind::listing;
     std::fill(core::c1namen.ptr(s.first), core::c1namen.ptr(s.last) + 1, ' ');
     cursor = s.first;
     end = s.last;
     e.resultspan = s;
-  } else if (k == 0x8420 && core::NAMTYP(t, 0x10) == 0) {
+  } else if (k == ta::number) {
     kind = Kind::count;
     e.result = 0;
-  } else if (k == 0x8440 && arraytarget(t, adr, cells, element, sym)) {
+  } else if (k == ta::wholearray && arraytarget(t, adr, cells, element, sym)) {
     e.arraycells = cells + 1;
     if (element > 1) {  // filled at the first element
       e.result = core::z(adr + element - 1);

@@ -92,27 +92,36 @@ bool storenumber(mxrec& t, std::int32_t row, std::int32_t fc, std::int32_t item,
   exec::BoundRef where;
   std::int32_t length = 0;
   if (!charcell(t, row, fc, where, length)) return false;
+  const std::size_t n = static_cast<std::size_t>(std::clamp(length, 1, 256));
   std::array<char, 256> text{};
   text.fill(' ');
-  const std::size_t n = static_cast<std::size_t>(std::clamp(length, 1, 256));
   char status = ' ';
-  if (!ci->descr.empty()) {
-    // A number that the column's format writes wider than the column, or
-    // as stars, is refused: the characters keep the old value (the table
-    // has no file whose format could be wider: its own format can).
-    std::array<char, 256> wide{};
-    io::REALTOSTRINGFMTD(wide, value, ci->descr, status);
-    const std::string_view shown(wide.data(), wide.size());
-    const std::size_t last = shown.find_last_not_of(' ');
-    if (shown.find('*') != std::string_view::npos ||
-        (status == ' ' && last != std::string_view::npos && last >= n)) {
-      core::msgkey.set(core::MSGKEY("msgTooWideColumn"));
-      return false;
+  if (!ci->descr.empty()) io::REALTOSTRINGFMTD(text, value, ci->descr, status);
+  if (ci->descr.empty() || status != ' ') {
+    // A column of text (or without a format): the number's plain form,
+    // with no more decimals than the column has room for.
+    constexpr std::size_t plain = 23;
+    text.fill(' ');
+    core::WTSID8(std::span<char>(text.data(), plain), value, 0);
+    if (std::string_view(text.data(), plain).find_last_not_of(' ') >= n) {
+      std::array<char, plain> fit{};
+      const std::span<char> room(fit.data(), std::min(n, plain));
+      core::WTSID8(room, value, 0);
+      if (std::find(room.begin(), room.end(), '*') == room.end()) {
+        text.fill(' ');
+        std::copy(room.begin(), room.end(), text.begin());
+      }
     }
-    std::copy_n(wide.begin(), n, text.begin());
   }
-  if (ci->descr.empty() || status != ' ')
-    core::WTSID8(std::span<char>(text.data(), std::min<std::size_t>(n, 23)), value, 0);
+  // A number written wider than the column, or as stars, is refused: the
+  // characters keep the old value (the table has no file whose format
+  // could be wider: its own format can).
+  const std::string_view shown(text.data(), text.size());
+  const std::size_t last = shown.find_last_not_of(' ');
+  if (shown.find('*') != std::string_view::npos || (last != std::string_view::npos && last >= n)) {
+    core::msgkey.set(core::MSGKEY("msgTooWideColumn"));
+    return false;
+  }
   core::STRITOC1(std::string_view(text.data(), n), charsof(where, length));
   return true;
 }

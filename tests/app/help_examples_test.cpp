@@ -228,6 +228,8 @@ const std::vector<Expect>& expectations() {
       ex("EDIT()", 3, {"N=3"}, {"CHARACTER S*60", "S = 'one; two; three'"}),
       ex("EDIT()", 4, {"S='one; TWO; three                                             '"},
          {"CHARACTER S*60", "S = 'one; two; three'"}),
+      ex("EDIT()", 5,
+         {"L='  17   3   1 a\r\n   3   3   1 b\r\n" + std::string(28, ' ') + "'", "N=2"}),
       ex("EXP()", 1, {"E=2.718281828459045", "HALF=0.5"}),
       ex("FLOOR()", 1, {"F=0"}),
       ex("FUZ()", 1, {"M=(0.5,0.5,0)", "C=5"}),

@@ -12,6 +12,7 @@
 
 #include "numeric/roots.h"
 #include "numeric_run.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -197,6 +198,39 @@ TEST(Cubicroots, RandomParabolasGiveEveryRootToTwelveDigits) {
     if (!std::isnormal(c[2]) || !std::isfinite(c[1])) continue;
     const std::string what = solvedwrong(c, 2, r);
     if (!what.empty() && ++wrong <= 5) ADD_FAILURE() << "parabola " << n << ": " << what;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Cubicroots, TinyLeadingCoefficientsSeed131071KeepTheSmallRoots) {
+  // c0 x^3 + ... with c0 of 1E-18 to 1E-300 and c0 times the large root
+  // near 1: (x - R)(x - y1)(x - y2), R = r / c0, the small roots y of 1E-3
+  // to 1E3 and either sign a percent or more apart, or a complex pair of
+  // that size whose imaginary part is 1E-3 to 1E3 times its real part (one
+  // root): each root to 1E-12 of the exact root of the cubic as it stands
+  // in doubles.
+  numeric::reset_roots();
+  std::mt19937_64 random(131071);
+  std::uniform_int_distribution<int> tiny(60, 996);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int wrong = 0;
+  const int n = static_cast<int>(testsupport::sized(1500, 20000));
+  for (int t = 0; t < n; ++t) {
+    const double c0 = std::ldexp(1.0 + unit(random), -tiny(random));
+    const double r = (0.5 + 1.5 * unit(random)) * ((random() & 1) != 0 ? -1.0 : 1.0);
+    const std::vector<double> y = spreadroots(random, 2, -3, 3);
+    double sum = y[0] + y[1], product = y[0] * y[1];
+    if (t % 3 == 0) {
+      // y0 +- i y0 s, s of 1E-3 to 1E3: far from a double root
+      const double im = y[0] * std::pow(10.0, -3.0 + 6.0 * unit(random));
+      sum = 2.0 * y[0];
+      product = y[0] * y[0] + im * im;
+    }
+    const std::array<double, 4> c = {c0, -(r + c0 * sum), r * sum + c0 * product, -r * product};
+    std::vector<double> roots = {r / c0};
+    if (t % 3 != 0) roots.insert(roots.end(), y.begin(), y.end());
+    const std::string what = solvedwrong(c, 3, roots);
+    if (!what.empty() && ++wrong <= 5) ADD_FAILURE() << "cubic " << t << ": " << what;
   }
   EXPECT_EQ(wrong, 0);
 }

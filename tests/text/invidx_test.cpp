@@ -119,6 +119,7 @@ class InvIdx : public ::testing::Test {
     tx = addcharvar("T", std::string(static_cast<std::size_t>(textsize), ' '));
     id = addcharvar("ID", std::string(24, ' '));
     nr = addsym("N", 0x80);
+    xv = addcharvar("X", std::string(16, ' '));
     hits = storetest::addarray("H", hitrows, 4);
     // The result cell last: the query cells follow it.
     result = addsym("R#", 0x88);
@@ -156,7 +157,7 @@ class InvIdx : public ::testing::Test {
   }
   std::string key() const { return std::string(core::msgkey.trimmed()); }
 
-  std::int32_t result = 0, ix = 0, tx = 0, id = 0, nr = 0, hits = 0;
+  std::int32_t result = 0, ix = 0, tx = 0, id = 0, nr = 0, xv = 0, hits = 0;
 };
 
 // The words of a text, lower-cased, with their positions.
@@ -407,6 +408,28 @@ TEST_F(InvIdx, QueryCellsGroupTermsAndAlternatives) {
   std::int32_t ndist = 0;
   EXPECT_EQ(text::PREPAREIISEARCH("c.*", text::defaultseps, "cab cat dog\n", 0x80, ndist), 1);
   EXPECT_EQ(key(), "internal");
+}
+
+// Every pair of characters given by EXTRA, in both orders, is a word that a
+// search finds: alone, and as a term between two words.
+TEST_F(InvIdx, EveryPairOfExtraCharactersIsFound) {
+  const std::string chars = "!\"#%&'()*+,-./:;=>?@[\\]^`{}~\xA7\xB0\xD7";
+  for (const char a : chars) {
+    for (const char b : chars) {
+      if (a == b) continue;
+      SCOPED_TRACE(std::string("EXTRA=") + a + b);
+      put(ix, "");
+      put(xv, std::string{a, b});
+      index(std::string("c") + a + " d" + b + "e", "x", 0, {{kw::EXTRA, xv}});
+      index("c d", "y");
+      ASSERT_EQ(key(), "");
+      for (const std::string& q :
+           {std::string(1, a), std::string(1, b), "c" + std::string(1, a) + "d"}) {
+        search(q, exec::takenas::number);
+        EXPECT_EQ(core::z(result), 1.0) << q << " " << key();
+      }
+    }
+  }
 }
 
 // Every search over a random corpus, checked against the texts: each hit

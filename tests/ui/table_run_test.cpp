@@ -161,6 +161,17 @@ END
             "A=(1,3,3,1,5,2)\nV=(30,10,20)\nH=0\nstop=-1\n");
 }
 
+TEST_F(DialogScript, SortRefusesANumberOneCharacterWiderThanATextTablesColumn) {
+  // Ten records of a text under A1,A1: the indexes 1 to 9 go into the
+  // second column; 10, one character wider than it, is refused, and its
+  // cell keeps its character.
+  answer(keys({{probe([](win::HWND) {})}}));
+  EXPECT_EQ(run("CHARACTER T*20\nDIMENSION V(10)\nT = 'a.b.c.d.e.f.g.h.i.j.'\nV = $\n"
+                "DLG(Edit=T, Format='A1,A1', WINdowhandle=H)\nSORT(Vector=V, Index=2)\n"),
+            "T='a1b2c3d4e5f6g7h8i9j.'\nV=(1,2,3,4,5,6,7,8,9,10)\nH=0\n"
+            "stop=32767 line=6 key=msgTooWideColumn\n");
+}
+
 TEST_F(DialogScript, AnArrayOrAFormattedTextInADialogTextIsATableWhoseCellsReachIt) {
   const Ids ids{2, 3};
   std::string cells;
