@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "child_fixture.h"
+#include "platform/win_commdlg.h"
 #include "platform/win_gdi.h"
 #include "exec/windowwords.h"
 #include "plot/fontslots.h"
@@ -109,6 +110,40 @@ TEST_F(ChildScript, TheFontOptionsOfWindowAreTheFontOfItsPlainWrites) {
   EXPECT_NEAR(bold.height(), large.height(), 2);
   EXPECT_GE(bold.pixels * 10, large.pixels * 12)
       << "BOld wrote " << bold.pixels << " pixels of ink, regular " << large.pixels;
+  plot::reset_fontslots();
+}
+
+// Pixels of the colour in the rows [top, bottom) of a window's bitmap.
+long pixelsof(const exec::wdwrec& w, int top, int bottom, win::COLORREF colour) {
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ old = win::SelectObject(dc, w.bitmap);
+  long n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < w.clientwidth; ++x) n += win::GetPixel(dc, x, y) == colour ? 1 : 0;
+  win::SelectObject(dc, old);
+  win::DeleteDC(dc);
+  return n;
+}
+
+// The colour chosen in the font dialog of a WRITE is the colour of the
+// plain WRITEs after it, as the font chosen there is their font; a
+// ForeColor written still comes first.
+TEST_F(ChildScript, TheColourChosenWithTheFontIsTheColourOfLaterPlainWrites) {
+  plot::reset_fontslots();
+  plat::push_dialog_answer({true, {{"Colour", "Red"}}});
+  const std::string out = runopen(
+      "WINDOW(WINdowhandle=P, Width=-400, Height=-200)\n"
+      "WRITE(WINdowhandle=P, FONt) 'XXXX'\nWRITE(WINdowhandle=P) 'XXXX'\n"
+      "WRITE(WINdowhandle=P, ForeColor=2) 'XXXX'\nEND\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* p = windowof("P");
+  ASSERT_NE(p, nullptr) << out;
+  const int ch = plot::fontslots(p->fontslot).cellheight;
+  const win::COLORREF red = 0x0000FF;
+  EXPECT_GT(pixelsof(*p, 0, ch, red), 20) << "the WRITE of the dialog";
+  EXPECT_GT(pixelsof(*p, ch, 2 * ch, red), 20) << "the plain WRITE after it";
+  EXPECT_EQ(pixelsof(*p, 2 * ch, 3 * ch, red), 0) << "ForeColor=2";
+  EXPECT_GT(pixelsof(*p, 2 * ch, 3 * ch, exec::colour(2)), 20) << "ForeColor=2";
   plot::reset_fontslots();
 }
 
