@@ -231,6 +231,34 @@ TEST_F(ChildScript, AScrolledWindowShowsEachLineAsItWasWrittenAndKeepsItsMargins
   plot::reset_fontslots();
 }
 
+// A WINDOW statement that moves and sizes a window and names no font keeps
+// the window's font: the WRITEs after it go on in that font, line under
+// line, as in a window that was never moved.
+TEST_F(ChildScript, MovingAndSizingAWindowKeepsTheFontOfItsWrites) {
+  plot::reset_fontslots();
+  const auto writes = [](const char* w, const char* a, const char* b) {
+    return std::string("WRITE(WINdowhandle=") + w + ") '" + a + "'\nWRITE(WINdowhandle=" + w +
+           ") '" + b + "'\n";
+  };
+  const std::string out =
+      runopen("WINDOW(WINdowhandle=P, Width=-400, Height=-300, FONt=6, PoinT=20)\n" +
+              writes("P", "AAAA", "BBBB") +
+              "WINDOW(WINdowhandle=Q, Width=-400, Height=-300, FONt=6)\n" +
+              writes("Q", "AAAA", "BBBB") + "WINDOW(WINdowhandle=Q, X=0.3, Width=-400, Height=-300)\n" +
+              writes("P", "CCCC", "DDDD") + writes("Q", "CCCC", "DDDD") + "END\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* p = windowof("P");
+  const exec::wdwrec* q = windowof("Q");
+  ASSERT_TRUE(p != nullptr && q != nullptr) << out;
+  EXPECT_EQ(q->fontslot, 6);
+  ASSERT_EQ(q->clientheight, p->clientheight);
+  const Ink ink = inkof(*p);
+  EXPECT_GT(ink.height(), 3 * plot::fontslots(6).cellheight) << "four lines of 20 points";
+  for (int y = 0; y < p->clientheight; ++y)
+    ASSERT_TRUE(pixelrow(*q, y) == pixelrow(*p, y)) << "row " << y << " of the window moved";
+  plot::reset_fontslots();
+}
+
 // Left and Up shift a window's picture and clear the band they uncover in
 // the window's background colour.
 TEST_F(ChildScript, LeftAndUpClearTheBandTheyUncoverInTheBackgroundColour) {
