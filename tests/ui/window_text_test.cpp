@@ -233,7 +233,8 @@ TEST_F(ChildScript, AScrolledWindowShowsEachLineAsItWasWrittenAndKeepsItsMargins
 
 // A WINDOW statement that moves and sizes a window and names no font keeps
 // the window's font: the WRITEs after it go on in that font, line under
-// line, as in a window that was never moved.
+// line, as in a window that was never moved; the main window keeps the
+// slot of its rows of text, the editor's (2).
 TEST_F(ChildScript, MovingAndSizingAWindowKeepsTheFontOfItsWrites) {
   plot::reset_fontslots();
   const auto writes = [](const char* w, const char* a, const char* b) {
@@ -245,12 +246,14 @@ TEST_F(ChildScript, MovingAndSizingAWindowKeepsTheFontOfItsWrites) {
               writes("P", "AAAA", "BBBB") +
               "WINDOW(WINdowhandle=Q, Width=-400, Height=-300, FONt=6)\n" +
               writes("Q", "AAAA", "BBBB") + "WINDOW(WINdowhandle=Q, X=0.3, Width=-400, Height=-300)\n" +
-              writes("P", "CCCC", "DDDD") + writes("Q", "CCCC", "DDDD") + "END\n");
+              writes("P", "CCCC", "DDDD") + writes("Q", "CCCC", "DDDD") +
+              "WINDOW(Height=0.5)\nEND\n");
   ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
   const exec::wdwrec* p = windowof("P");
   const exec::wdwrec* q = windowof("Q");
   ASSERT_TRUE(p != nullptr && q != nullptr) << out;
   EXPECT_EQ(q->fontslot, 6);
+  EXPECT_EQ(exec::wdwhead->fontslot, 2);
   ASSERT_EQ(q->clientheight, p->clientheight);
   const Ink ink = inkof(*p);
   EXPECT_GT(ink.height(), 3 * plot::fontslots(6).cellheight) << "four lines of 20 points";
