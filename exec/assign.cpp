@@ -89,8 +89,12 @@ bool mentionsdollar() {
 
 WordResult optionmarker(std::int16_t w) {
   if (resumecode != 0 && w == resumemarker) {
-    if (CALLBACKLINE) CALLBACKLINE();
+    // (Y's value of this evaluation stands below its marker.)
+    if (CALLBACKLINE) CALLBACKLINE(depth() > 0 ? entry(0) : 0);
     if (resumecode != 0) return WordResult::rerun;
+    // The last point ends the statement, with the passes its first call
+    // ran over whole arrays.
+    rerunflag = false;
     core::xeqstackptr = core::xeqstackbase;
     core::xeqmode = savedmode;
     return WordResult::endstmt;
@@ -1075,6 +1079,10 @@ WordResult optepilogue(std::int16_t code) {
         core::xeqstop = stops::diffeq;
         return WordResult::leave;
       default:
+        // (A function plot: each further point evaluates the statement
+        // from its first pass, as the expression path does, whatever pass
+        // over whole arrays made the first call.)
+        if (core::z.valid(1)) core::z(1) = 1.0;
         return WordResult::rerun;
     }
   }

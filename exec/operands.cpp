@@ -1,9 +1,11 @@
 #include "exec/operands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -470,6 +472,21 @@ std::int32_t fixedbefore(const Eval& e, std::int32_t p, std::int32_t k, std::str
   return core::nomsg != 0 ? -1 : 3006;
 }
 
+// A whole array or range of `count` elements that the statement's passes
+// run over at its own level, read (not written) at p: the passes are the
+// fewest such elements.
+bool passlevel(const Eval& e, std::int32_t p) { return xeqexpr.iseg == 0 && !targetside(e, p); }
+void notepasses(Eval& e, std::int32_t count) {
+  e.passelems = e.passelems == 0 ? count : std::min(e.passelems, count);
+}
+// The element just indexed came from a range of the statement's passes
+// when one of its indices is a range's index cell of the pass.
+void markrange(Eval& e, std::span<const std::int32_t> indices) {
+  for (const std::int32_t x : indices)
+    if (std::find(e.rangeindices.begin(), e.rangeindices.end(), x) != e.rangeindices.end())
+      e.isbase[sz(e.sp)] = rangeelement;
+}
+
 // A range of total elements met at position p: it sets the count of the
 // current segment level, or at the statement's level the target's count
 // (target side) or the source's count. Returns the element of this pass
@@ -482,6 +499,7 @@ std::int32_t rangecount(Eval& e, std::int32_t p, std::int32_t total) {
     xeqexpr.nelem = std::max(xeqexpr.nelem, total);
   } else {
     xeqexpr.nelemall = std::max(xeqexpr.nelemall, total);
+    notepasses(e, total);
   }
   e.rangeflag = true;
   xeqexpr.usedcells |= 0x80;
@@ -560,6 +578,7 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       // ($1 and $2 count the elements of the folds around, not the pass:
       // they stay as the folds set them.)
       if (w == 5019 && core::nsym >= 6) core::z(1) = e.pass;
+      if (passlevel(e, p)) notepasses(e, count);
       top(e) += el;
       e.isbase[sz(e.sp)] = 3;  // a whole array's element, as an option value the array
       return 0;
@@ -581,6 +600,7 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       if (i < 1 || i > count) return badindex(e, k, idxcolumn, i, i > count);
       top(e) += i;
       e.isbase[sz(e.sp)] = 0;
+      markrange(e, std::array{x});
       return 0;
     }
     case 5006: {
@@ -596,6 +616,7 @@ std::int32_t marker(Eval& e, std::int32_t p) {
         b.push_back(at(e, i));
       }
       const bool colrange = p > e.first && word(e, p - 1) == 5015u;
+      bool ranged = false;  // a range of the statement's passes
       if (ib < 1 || b.size() < 2 || b.size() > 4) return b.size() < 2 ? 3000 : 3020;
       if (at(e, ib) < 10) return 3020;
       const std::int32_t k = basedescr(e, ib);
@@ -630,6 +651,7 @@ std::int32_t marker(Eval& e, std::int32_t p) {
         const std::int32_t nr = std::abs(r2 - r1) + 1, nc = std::abs(c2 - c1) + 1;
         const std::int32_t el = rangecount(e, p, product(nr, nc));
         if (el == 0) return 0;
+        ranged = passlevel(e, p);
         row = r1 + ((el - 1) / nc) * (r2 >= r1 ? 1 : -1);
         col = c1 + ((el - 1) % nc) * (c2 >= c1 ? 1 : -1);
         if (targetside(e, p) && core::nsym >= 6) {
@@ -640,7 +662,8 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       if (col < 1 || col > cols) return badindex(e, k, idxcolumn, col, col > cols);
       if (row < 1 || row > rows) return badindex(e, k, idxrow, row, row > rows);
       top(e) += cols * (row - 1) + col;
-      e.isbase[sz(e.sp)] = 0;
+      e.isbase[sz(e.sp)] = ranged ? rangeelement : 0;
+      markrange(e, b);
       return 0;
     }
     case 5008:
@@ -727,6 +750,7 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       }
       const std::int32_t rc = newcell(row), cc = newcell(col);
       if (rc == 0 || cc == 0 || !push(e, rc) || !push(e, cc)) return 2002;
+      if (passlevel(e, p)) e.rangeindices.insert(e.rangeindices.end(), {rc, cc});
       return 0;
     }
     case 5015: {
@@ -754,6 +778,7 @@ std::int32_t marker(Eval& e, std::int32_t p) {
       if (targetside(e, p) && core::nsym >= 6) core::z(4) = idx;
       const std::int32_t cell = newcell(idx);
       if (cell == 0 || !push(e, cell)) return 2002;
+      if (passlevel(e, p)) e.rangeindices.push_back(cell);
       return 0;
     }
     case 5016:

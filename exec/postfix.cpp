@@ -68,9 +68,11 @@ evaldetail::Eval& takeeval() {
   e.gateat = e.gatemain = e.gateif = e.gate = e.gatecond = e.gatecondbasedescr = 0;
   e.gatecondbase = 0;
   e.spread.clear();
+  e.passelems = e.spreadpasses = 0;
+  e.rangeindices.clear();
   return e;
 }
-static_assert(sizeof(evaldetail::Eval) == 264,
+static_assert(sizeof(evaldetail::Eval) == 296,
               "a field added to the work record needs its start value in takeeval");
 struct EvalSlot {
   evaldetail::Eval& e = takeeval();
@@ -519,10 +521,12 @@ std::int32_t wholearray(Eval& e, std::int32_t i) {
   return a;
 }
 
-// LINE's X and Y written as expressions over whole arrays receive the
-// whole result (`wholeoptions.h`): an option that names an array, or a
-// value that is no temporary of the pass, goes as it stands. Returns
-// gathered for a pass that only gathered.
+// LINE's X and Y written as expressions over whole arrays or ranges
+// receive the whole result (`wholeoptions.h`): an option that names an
+// array, or a value that is neither a temporary nor a range's element of
+// the pass, goes as it stands. The passes are those the statement's own
+// whole arrays and ranges run over (arrays whose elements are only
+// subscripted count none). Returns gathered for a pass that only gathered.
 bool passtemporary(const Eval& e, std::int32_t a) {
   return a >= e.iresultpass && core::hasrecord(a) && core::z.valid(a) &&
          core::name(a).type == numtemptype;
@@ -530,19 +534,21 @@ bool passtemporary(const Eval& e, std::int32_t a) {
 
 enum class Spread { none, gathered, ready, failed };
 
-Spread spreadpass(Eval& e, std::vector<std::int32_t>& args) {
-  const std::int32_t passes = xeqexpr.nelemall;
+// `fromrange[j]`: the list's entry j is the element of a range of the pass.
+Spread spreadpass(Eval& e, std::vector<std::int32_t>& args, const std::vector<bool>& fromrange) {
   if (e.pass <= 1) {
     e.spread.clear();
-    if (passes < 2) return Spread::none;
+    e.spreadpasses = e.passelems;
+    if (e.spreadpasses < 2) return Spread::none;
     for (std::size_t j = 0; j + 1 < args.size(); j += 2)
-      if (wholeoptions::takesarray(args[j]) && passtemporary(e, args[j + 1]))
+      if (wholeoptions::takesarray(args[j]) &&
+          (fromrange[j + 1] || passtemporary(e, args[j + 1])))
         e.spread.note(static_cast<std::int32_t>(j + 1));
   }
   if (e.spread.empty()) return Spread::none;
   const auto slot = [&](std::int32_t at) -> std::int32_t& { return args[sz(at)]; };
   e.spread.take(slot);
-  if (e.pass < passes) return Spread::gathered;
+  if (e.pass < e.spreadpasses) return Spread::gathered;
   return e.spread.make(slot) ? Spread::ready : Spread::failed;
 }
 
@@ -576,8 +582,11 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
   if (from < 1) return 3000;
   if (!resultroom(core::iresult + 2)) return 2002;
   std::vector<std::int32_t> args;
+  std::vector<bool> fromrange;
   if (bitstarget) args.push_back(0);
   for (std::int32_t i = from; i <= e.sp; ++i) {
+    fromrange.resize(args.size());
+    fromrange.push_back(e.isbase[sz(i)] == rangeelement);
     std::int32_t a = at(e, i);
     if (a == omitted) {
       a = novalue;
@@ -615,7 +624,7 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
   e.optstmt = s;
   const bool online = core::xcwcode(w) == xlinestmt && linelive && linelive();
   const Spread spread =
-      core::xcwcode(w) == xlinestmt && !online ? spreadpass(e, args) : Spread::none;
+      core::xcwcode(w) == xlinestmt && !online ? spreadpass(e, args, fromrange) : Spread::none;
   if (spread == Spread::failed) return 2002;
   if (spread == Spread::gathered) {
     // (Nothing is called before the last pass: the statement's words end here.)
@@ -623,7 +632,7 @@ std::int32_t optionstatement(Eval& e, std::int32_t p) {
     return 0;
   }
   if (online && CALLBACKLINE) {
-    CALLBACKLINE();
+    CALLBACKLINE(wholeoptions::lastyvalue(args));
   } else {
     if (!resultroom(core::iresult + 1)) return 2002;
     ++core::iresult;
@@ -1052,7 +1061,7 @@ std::int32_t oneword(Eval& e, std::int32_t p) {
       e.basedescrs[sz(j)] = e.basedescrs[sz(j - 1)];
     }
     at(e, i + 1) = entry;
-    e.isbase[sz(i + 1)] = flag == 0 ? fixedcopy : flag;
+    e.isbase[sz(i + 1)] = flag == 0 || flag == rangeelement ? fixedcopy : flag;
     e.basedescrs[sz(i + 1)] = descr;
     return 0;
   }
@@ -1238,6 +1247,8 @@ std::int32_t XEQ3(std::span<std::int16_t> words, std::int32_t& nwords,
     tmporig[0] = e.tmpbase;
     e.rangeflag = false;
     e.endstmt = false;
+    e.passelems = 0;
+    e.rangeindices.clear();
     passcells(e);
     e.gate = 0;
     for (std::int32_t p = e.passstart; p <= e.n && !e.endstmt;) {
@@ -1275,7 +1286,7 @@ std::int32_t XEQ3(std::span<std::int16_t> words, std::int32_t& nwords,
     }
     if (e.endpasses) break;
     const std::int32_t r = e.pass;
-    if (!e.spread.empty() && r < xeqexpr.nelemall) continue;
+    if (!e.spread.empty() && r < e.spreadpasses) continue;
     if (r >= xeqexpr.nelem) break;
     if (xeqexpr.nelemall < 2 || (xeqexpr.usedcells & 0x3F) != 0 || r < xeqexpr.nelemall) continue;
     // The source ran out first: what was written repeats up to the target's count.

@@ -162,7 +162,7 @@ inline VarKommasFn VARKOMMAS = nullptr;
 // A LINE statement whose values come during the run: true while one is
 // open; CALLBACKLINE then draws its next point.
 inline bool (*linelive)() = nullptr;
-inline void (*CALLBACKLINE)() = nullptr;
+inline void (*CALLBACKLINE)(std::int32_t y) = nullptr;
 // The input step, which the program installs: run after every statement
 // (unless a command or the break key is pending), every 1000th EDIT or POP
 // call of a statement, and by built-ins that wait. Absent, nothing is

@@ -25,7 +25,9 @@ struct Eval {
   std::int32_t sp = 0;               // value stack height
   std::vector<std::uint8_t> isbase;  // per stack entry: 1 an array base (5002), 2 a placeholder,
                                      // 3 the element of a whole array (5003, 5019),
-                                     // `fixedcopy` the copy of a single index
+                                     // `fixedcopy` the copy of a single index,
+                                     // `rangeelement` the element of a range that
+                                     // the statement's passes run over
   std::vector<std::int32_t> basedescrs;  // per stack entry: the descriptor of an array base
   std::int32_t pass = 0;
   std::int32_t iresultpass = 0;   // `iresult` at the start of every pass
@@ -57,6 +59,14 @@ struct Eval {
   // LINE's X and Y values that run over whole arrays: the argument's place
   // in the call's list and the element each pass made (postfix.cpp).
   wholeoptions::Gather spread;
+  // The passes the statement runs over whole arrays and ranges, as the pass
+  // has met them so far: the fewest elements of those it took at the
+  // statement's own level (not inside a fold), 0 none; the index cells its
+  // ranges made there; and, from the first pass, the passes that LINE's
+  // values are gathered over.
+  std::int32_t passelems = 0;
+  std::vector<std::int32_t> rangeindices;
+  std::int32_t spreadpasses = 0;
   // A logical IF's gate (the word between its condition's blocks and its
   // statement's): where it stands, where the main words begin and where
   // the IF stands; the condition deciding (1), found true (2), or neither
@@ -72,6 +82,7 @@ struct Eval {
 // a range of columns (M(0, 1:2), M(2, :)), so that it stands for both
 // bounds of a range of rows: that range is one index all the same.
 inline constexpr std::uint8_t fixedcopy = 4;
+inline constexpr std::uint8_t rangeelement = 5;
 
 // Plain numeric operands of the linked stream (the low bit marks a
 // constant; the alias bit does not count).

@@ -19,6 +19,13 @@ constexpr std::int16_t arraytype = 0x18;
 
 bool takesarray(std::int32_t kw) { return kw == linex || kw == liney; }
 
+std::int32_t lastyvalue(std::span<const std::int32_t> args) {
+  std::int32_t y = 0;
+  for (std::size_t j = 0; j + 1 < args.size(); j += 2)
+    if (args[j] == liney) y = args[j + 1];
+  return y;
+}
+
 double Gather::cellvalue(std::int32_t cell) { return core::z.valid(cell) ? core::z(cell) : 0.0; }
 
 std::int32_t temparray(std::span<const double> values) {

@@ -15,6 +15,9 @@ namespace exec::wholeoptions {
 
 // The option (a keyword number of LINE's list) takes an array.
 bool takesarray(std::int32_t kw);
+// The value of the last Y in a call's list of keyword and value pairs (the
+// value a running function plot draws its next point from), 0 none.
+std::int32_t lastyvalue(std::span<const std::int32_t> args);
 
 // A temporary numeric array above `iresult` holding the values (its header,
 // rows and columns, in its first cell and the elements after it);

@@ -114,7 +114,12 @@ void windowwrite(std::string_view shown, Outcome& out) {
   const bool child = r != exec::wdwhead;
   exec::wdwrec* const entry = exec::wdwcur;
   exec::wdwcur = r;
+  std::int32_t slot = !child || !plot::fontslots.valid(r->fontslot) ? firstwindowslot : r->fontslot;
+  // The colour chosen in a font dialog for the slot is the text colour of
+  // the writes in it, as the font is their font; a ForeColor comes first.
+  const std::uint32_t chosen = plot::fontslots(slot).colour;
   const std::uint32_t fore = valued(rwslot::forecolor) ? colourof(valueof(rwslot::forecolor))
+                             : chosen != 0             ? chosen
                              : child                   ? static_cast<std::uint32_t>(r->textcolour)
                                                        : exec::colour(exec::colnum(7));
   const std::uint32_t back = valued(rwslot::backcolor) ? colourof(valueof(rwslot::backcolor))
@@ -127,7 +132,6 @@ void windowwrite(std::string_view shown, Outcome& out) {
   } else if ((r->printstate & toprinter) == 0) {
     plot::SETPRINTSTATE(towindow);
   }
-  std::int32_t slot = !child || !plot::fontslots.valid(r->fontslot) ? firstwindowslot : r->fontslot;
   const bool fontasked = rwopt(rwslot::font) != 0 || rwopt(rwslot::points) != 0 ||
                          rwopt(rwslot::rotate) != 0 || rwopt(rwslot::underline) != 0 ||
                          rwopt(rwslot::bold) != 0 || rwopt(rwslot::italic) != 0;

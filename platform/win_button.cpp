@@ -279,7 +279,10 @@ LRESULT button_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       set_pushed(h, *d, wp != 0);
       return 0;
     case BM_SETSTYLE: {
-      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((style_of(h) & ~0xFFFFu) | (wp & 0xFFFF)));
+      // The button's kind changes (push or default push, as the dialog
+      // manager moves the default); its alignment and lines stay.
+      SetWindowLongA(h, GWL_STYLE,
+                     static_cast<LONG>((style_of(h) & ~BS_TYPEMASK) | (wp & BS_TYPEMASK)));
       if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
       return 0;
     }

@@ -377,9 +377,10 @@ void nextx() {
 
 bool linelive() { return exec::resumecode == linecode; }
 
-void CALLBACKLINE() {
+void CALLBACKLINE(std::int32_t y) {
   if (!linelive()) return;
   LinePoints& p = linepoints;
+  if (const Values v = valuesof(y); v.given && v.count > 0) p.ycell = v.cell;
   exec::wdwrec* const entry = exec::wdwcur;
   maketarget(p.window);
   exec::wdwrec* const w = exec::wdwcur;

@@ -16,8 +16,11 @@ namespace plot {
 // The statement (options by position, last written in slot 1).
 void LINE(const exec::OptCall& call);
 // Draws the next point of a running function plot; called by the executor
-// each time it meets the Y option of the statement again.
-void CALLBACKLINE();
+// each time it meets the Y option of the statement again, with the value Y
+// has in that evaluation (a cell, or an array whose first element counts;
+// 0: the cell the statement's first call had). Each evaluation may leave
+// its value in another temporary.
+void CALLBACKLINE(std::int32_t y);
 // True while a function plot runs.
 bool linelive();
 

@@ -311,6 +311,11 @@ void statement(Statement& s) {
   if (!fontnumber.array && fontnumber.count == 1) {
     const std::int32_t n = nint(fontnumber.at(1));
     if (plot::fontslots.valid(n)) s.slotnow = n;
+  } else if (!s.isnew && s.target != nullptr && plot::fontslots.valid(s.target->fontslot)) {
+    // A window moved or sized keeps its font: its cells count the rows and
+    // columns of the size, a script window's WRITEs and the main window's
+    // rows of text go on in it.
+    s.slotnow = s.target->fontslot;
   }
   // The colours.
   if (valued(kw("ForeColor"))) {

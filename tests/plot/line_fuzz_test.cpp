@@ -59,7 +59,7 @@ TEST_F(LineScript, RandomOptionListsEndAndKeepTheCurvesInTheirLimits) {
     core::msgkey.blank();
     plot::LINE(exec::OptCall{});
     // A function plot started is run out as the executor would.
-    for (int step = 0; step < 100 && plot::linelive(); ++step) plot::CALLBACKLINE();
+    for (int step = 0; step < 100 && plot::linelive(); ++step) plot::CALLBACKLINE(0);
     exec::resumecode = 0;
     ASSERT_EQ(plot::plotcom.recording, 0) << "round " << round;
     ASSERT_FALSE(plot::drawing(*plot::plotdev)) << "a drawing pass left open, round " << round;

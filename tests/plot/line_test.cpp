@@ -115,21 +115,32 @@ TEST_F(LineScript, AnExpressionOverWholeArraysGivesEveryElementAPoint) {
   EXPECT_EQ(plot::curvestate(10).symbol, 3) << "the third value on the third curve";
 }
 
-// X and Y written over whole arrays draw what the arrays computed before
-// draw, on every road a statement takes: the expression path, the word
-// path (a FUNCTION referenced; an array beside it there comes element by
-// element), inside an expression, with a fill and with a second Y, the
-// fast path on and off.
+// X and Y written over whole arrays and ranges draw what the arrays
+// computed before draw, on every road a statement takes: the expression
+// path, the word path (a FUNCTION referenced; an array beside it there
+// comes element by element), inside an expression, with a fill and with a
+// second Y, the fast path on and off. An element is one value however many
+// the array holds. A function plot draws its further points from the
+// first element, as from an array (with one colour for its curves, the
+// first points of the others stand unseen under the line).
 TEST_F(LineScript, ExpressionsOverWholeArraysDrawAsTheArraysTheyCompute) {
   const std::string head =
-      "DIMENSION T(5), V(5), W(5), U(5)\nT = $\nV = $ * 1.5\nW = V * 0.5\nU = T + 1\n"
-      "GOTO 100\nFUNCTION FH(Q)\nFH = Q\nEND\n100 X0 = 2\n";
+      "DIMENSION T(5), V(5), W(5), U(5), A(3), B(3)\nT = $\nV = $ * 1.5\nW = V * 0.5\n"
+      "U = T + 1\nA = $ + 1\nB = A * 1.5\n"
+      "GOTO 100\nFUNCTION FH(Q)\nFH = Q\nEND\n100 X0 = 2\nX1 = 1\n";
+  const std::string line15 = "LINE(Color=-2, X=X1, Y=X1 * 1.5, Points=11)";
   const std::pair<std::string, std::string> roads[] = {
       {"LINE(Symbol='o', X=T + 1, Y=V * 0.5)", "LINE(Symbol='o', X=U, Y=W)"},
       {"LINE(Symbol='o', X=T, Y=V * FH(0.5))", "LINE(Symbol='o', X=T, Y=W)"},
       {"LINE(Symbol='o', X=T + FH(1), Y=W)", "LINE(Symbol='o', X=U, Y=W)"},
       {"K = LINE(BaCkcolor=4, X=T, Y=V * FH(0.5))", "K = LINE(BaCkcolor=4, X=T, Y=W)"},
       {"LINE(Symbol='o', X=X0, Y=V * FH(0.5), Y=T * FH(1))", "LINE(Symbol='o', X=X0, Y=W, Y=T)"},
+      {"LINE(Symbol='o', X=T(1:5), Y=V(1:5) * 0.5)", "LINE(Symbol='o', X=T, Y=W)"},
+      {"LINE(Symbol='o', X=T(2:4), Y=V(2:4))", "LINE(Symbol='o', X=A, Y=B)"},
+      {"LINE(Symbol='o', X=X0, Y=V(1) * 2)", "LINE(Symbol='o', X=X0, Y=3)"},
+      {"LINE(Color=-2, X=X1, Y=X1 * V(1), Points=11)", line15},
+      {"LINE(Color=-2, X=X1, Y=X1 * V, Points=11)", line15},
+      {"LINE(Color=-2, X=X1, Y=X1 * V * FH(1), Points=11)", line15},
   };
   for (const bool fast : {true, false}) {
     exec::fast::enabled = fast;

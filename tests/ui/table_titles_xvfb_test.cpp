@@ -1,7 +1,8 @@
 // Tables on the test program's Xvfb as the user sees them: a file table
 // whose titles are its first line (ColTitle=1) titles a number column too,
-// marks each sort key's title with its rank and direction, keeps the title
-// line out of the sort and every data row in view; Enter, Shift+Enter and
+// marks each sort key's title with its rank and direction (shown from the
+// mark on in a column too narrow for the title), keeps the title line out
+// of the sort and every data row in view; Enter, Shift+Enter and
 // Ctrl+Enter that scroll a table draw every cell scrolled in; two tables in one
 // window put the focus where COL points, with every item of the window
 // drawn. The run goes on in a child process; the user is a thread of it
@@ -9,6 +10,7 @@
 // gtest before Xlib, whose macros (None, Bool) would bend its names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -96,6 +98,39 @@ int drawncolumns(Display* dpy, win::HWND control) {
   return columns;
 }
 
+// Whether the display shows the first line of the button's text whole: its
+// ink (the top run of rows that hold any, inside the button's frame) keeps
+// off both edges of the inside, as a title that carries a sort mark shows
+// the mark in a column too narrow for the whole title (the title breaks
+// after the mark); a line cut by the edges runs into them.
+bool firstlinewhole(Display* dpy, win::HWND control) {
+  win::RECT r{};
+  if (control == nullptr || !win::GetWindowRect(control, &r)) return false;
+  constexpr int inset = 3;  // the frame, and the default button's ring
+  const int w = r.right - r.left - 2 * inset, h = r.bottom - r.top - 2 * inset;
+  if (w <= 0 || h <= 0) return false;
+  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), r.left + inset, r.top + inset,
+                          static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (img == nullptr) return false;
+  const unsigned long face = XGetPixel(img, 0, 0) & 0xFFFFFF;
+  const auto ink = [&](int x, int y) { return (XGetPixel(img, x, y) & 0xFFFFFF) != face; };
+  int left = w, right = -1;
+  bool inline_ = false;
+  for (int y = 0; y < h; ++y) {
+    bool row = false;
+    for (int x = 0; x < w; ++x)
+      if (ink(x, y)) {
+        row = true;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    if (inline_ && !row) break;
+    inline_ = inline_ || row;
+  }
+  XDestroyImage(img);
+  return right >= 0 && left > 0 && right < w - 1;
+}
+
 // Waits (bounded, as every wait of the user) until the display shows text
 // in the cell; a wait in vain fails the test, saying what it waited for.
 void drawn(DisplayUser& u, win::HWND cell, const std::string& what) {
@@ -142,6 +177,10 @@ TEST_F(TablesAsDrawn, TitlesFromTheFirstLineMarkTheSortKeysAndTheLineStaysOutOfT
       click(u, win::GetDlgItem(d, 1003), "first title");
       u.ready(table);
       seen += "name down " + texts(d, {1003, 1004, 1009, 1011, 1013}) + "\n";
+      // The mark in the narrow A4 column stands whole on the title's first
+      // line, also once the title is the default button no longer.
+      u.until([&] { return firstlinewhole(u.display(), win::GetDlgItem(d, 1003)); },
+              [] { return std::string("the first title's mark to show whole"); });
       click(u, win::GetDlgItem(d, 1004), "second title");
       u.ready(table);
       seen += "then qty " + texts(d, {1003, 1004}) + "\n";

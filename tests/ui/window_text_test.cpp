@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "child_fixture.h"
+#include "platform/win_commdlg.h"
 #include "platform/win_gdi.h"
 #include "exec/windowwords.h"
 #include "plot/fontslots.h"
@@ -112,6 +113,40 @@ TEST_F(ChildScript, TheFontOptionsOfWindowAreTheFontOfItsPlainWrites) {
   plot::reset_fontslots();
 }
 
+// Pixels of the colour in the rows [top, bottom) of a window's bitmap.
+long pixelsof(const exec::wdwrec& w, int top, int bottom, win::COLORREF colour) {
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ old = win::SelectObject(dc, w.bitmap);
+  long n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < w.clientwidth; ++x) n += win::GetPixel(dc, x, y) == colour ? 1 : 0;
+  win::SelectObject(dc, old);
+  win::DeleteDC(dc);
+  return n;
+}
+
+// The colour chosen in the font dialog of a WRITE is the colour of the
+// plain WRITEs after it, as the font chosen there is their font; a
+// ForeColor written still comes first.
+TEST_F(ChildScript, TheColourChosenWithTheFontIsTheColourOfLaterPlainWrites) {
+  plot::reset_fontslots();
+  plat::push_dialog_answer({true, {{"Colour", "Red"}}});
+  const std::string out = runopen(
+      "WINDOW(WINdowhandle=P, Width=-400, Height=-200)\n"
+      "WRITE(WINdowhandle=P, FONt) 'XXXX'\nWRITE(WINdowhandle=P) 'XXXX'\n"
+      "WRITE(WINdowhandle=P, ForeColor=2) 'XXXX'\nEND\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* p = windowof("P");
+  ASSERT_NE(p, nullptr) << out;
+  const int ch = plot::fontslots(p->fontslot).cellheight;
+  const win::COLORREF red = 0x0000FF;
+  EXPECT_GT(pixelsof(*p, 0, ch, red), 20) << "the WRITE of the dialog";
+  EXPECT_GT(pixelsof(*p, ch, 2 * ch, red), 20) << "the plain WRITE after it";
+  EXPECT_EQ(pixelsof(*p, 2 * ch, 3 * ch, red), 0) << "ForeColor=2";
+  EXPECT_GT(pixelsof(*p, 2 * ch, 3 * ch, exec::colour(2)), 20) << "ForeColor=2";
+  plot::reset_fontslots();
+}
+
 // One row of pixels of a window's bitmap.
 std::vector<win::COLORREF> pixelrow(const exec::wdwrec& w, int y) {
   const win::HDC dc = win::CreateCompatibleDC(nullptr);
@@ -193,6 +228,37 @@ TEST_F(ChildScript, AScrolledWindowShowsEachLineAsItWasWrittenAndKeepsItsMargins
       clear = row[static_cast<std::size_t>(x)] == back[0];
   }
   EXPECT_TRUE(clear) << "ink in the right margin";
+  plot::reset_fontslots();
+}
+
+// A WINDOW statement that moves and sizes a window and names no font keeps
+// the window's font: the WRITEs after it go on in that font, line under
+// line, as in a window that was never moved; the main window keeps the
+// slot of its rows of text, the editor's (2).
+TEST_F(ChildScript, MovingAndSizingAWindowKeepsTheFontOfItsWrites) {
+  plot::reset_fontslots();
+  const auto writes = [](const char* w, const char* a, const char* b) {
+    return std::string("WRITE(WINdowhandle=") + w + ") '" + a + "'\nWRITE(WINdowhandle=" + w +
+           ") '" + b + "'\n";
+  };
+  const std::string out =
+      runopen("WINDOW(WINdowhandle=P, Width=-400, Height=-300, FONt=6, PoinT=20)\n" +
+              writes("P", "AAAA", "BBBB") +
+              "WINDOW(WINdowhandle=Q, Width=-400, Height=-300, FONt=6)\n" +
+              writes("Q", "AAAA", "BBBB") + "WINDOW(WINdowhandle=Q, X=0.3, Width=-400, Height=-300)\n" +
+              writes("P", "CCCC", "DDDD") + writes("Q", "CCCC", "DDDD") +
+              "WINDOW(Height=0.5)\nEND\n");
+  ASSERT_EQ(out.substr(out.rfind("stop=")), "stop=-1\n") << out;
+  const exec::wdwrec* p = windowof("P");
+  const exec::wdwrec* q = windowof("Q");
+  ASSERT_TRUE(p != nullptr && q != nullptr) << out;
+  EXPECT_EQ(q->fontslot, 6);
+  EXPECT_EQ(exec::wdwhead->fontslot, 2);
+  ASSERT_EQ(q->clientheight, p->clientheight);
+  const Ink ink = inkof(*p);
+  EXPECT_GT(ink.height(), 3 * plot::fontslots(6).cellheight) << "four lines of 20 points";
+  for (int y = 0; y < p->clientheight; ++y)
+    ASSERT_TRUE(pixelrow(*q, y) == pixelrow(*p, y)) << "row " << y << " of the window moved";
   plot::reset_fontslots();
 }
 
