@@ -374,6 +374,7 @@ int fillpositions(std::int32_t unit, std::int32_t code, std::int32_t count, Line
   const std::int32_t k = linesperrow(r);
   link.lineend = code;
   link.positions.assign(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+  link.keptends.clear();
   std::int32_t filled = 1;
   link.positions(1) = static_cast<std::int32_t>(from);
   std::int64_t lines = 0;

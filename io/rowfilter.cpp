@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/chars.h"
 #include "core/messages.h"
@@ -210,6 +212,10 @@ void FILEFILTER(std::int32_t unit, std::int32_t& rows, std::int32_t& filter, std
   std::vector<std::int32_t> starts, ends;
   std::string row;
   std::int32_t kept = 0, lastkept = 0;
+  // An index filtered before knows where its rows end; one of every row
+  // has them at the next row's start.
+  std::vector<std::int32_t> ended;
+  if (lines) ended = std::exchange(f.lineindex->keptends, {});
   for (std::int32_t r = 1; r <= rows; ++r) {
     const int st = lines ? readindexedline(unit, r, row) : directrow(f, unit, r, row);
     if (st != 0) break;
@@ -241,7 +247,13 @@ void FILEFILTER(std::int32_t unit, std::int32_t& rows, std::int32_t& filter, std
     ++kept;
     lastkept = r;
     if (lines) {
-      f.lineindex->positions(kept) = f.lineindex->positions(r);
+      // (Entry r + 1, where row r ends, is not yet overwritten: kept <= r.)
+      LineIndex& link = *f.lineindex;
+      const auto e = static_cast<std::size_t>(r - 1);
+      link.keptends.push_back(e < ended.size()                  ? ended[e]
+                              : r + 1 <= link.positions.size() ? link.positions(r + 1)
+                                                               : 0);
+      link.positions(kept) = link.positions(r);
     } else {
       (*f.rowlist)(kept) = r;
     }

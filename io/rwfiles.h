@@ -51,6 +51,11 @@ struct LineIndex {
   // 0 while none is known.
   std::int32_t lineend = 0;
   plat::IndexedStore<std::int32_t, 1> positions;
+  // An index a row filter narrowed: entry k is where kept row k ends (the
+  // position after its line end), so that the bytes from there to the
+  // next kept row's start are the rows the filter left out. Empty for an
+  // index of every row.
+  std::vector<std::int32_t> keptends;
   // The bytes the index was made from: the file's size then (-1: not
   // known) and their sum (io::ByteSum). A save that splices edits in at
   // the positions goes on only while the file's first madesize bytes

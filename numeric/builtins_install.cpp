@@ -40,6 +40,7 @@ bool sortlines(std::int32_t unit, SortLines& lines) {
   // (The filter, applied when a text file's index was made, took the rows
   // out; a direct or binary file lists its kept rows apart.)
   lines.filtered = r.filter > 0 && (r.mode & (io::rwflag::direct | io::rwflag::binary)) == 0;
+  if (lines.filtered) lines.ends = link.keptends;
   return true;
 }
 

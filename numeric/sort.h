@@ -31,12 +31,14 @@ void SORTSTMT(std::int32_t tablerows);
 // end the file uses (10 LF, 13 CR, 3338 CR LF, another byte value, 0 none).
 // The index of a file opened with a row filter holds only the rows that
 // pass: entry k + 1 is then where the next kept row begins, not where row
-// k ends, and each row ends at its first line end (the last kept row's
-// entry after it is still its end).
+// k ends; ends(k) is where kept row k ends (after its line end), and the
+// bytes from there to the next kept row are rows the filter left out.
+// Without ends a kept row ends at its first line end.
 struct SortLines {
   std::span<const std::int32_t> positions;
   std::int32_t lineend = 0;
   bool filtered = false;
+  std::span<const std::int32_t> ends;
   std::int32_t lines() const { return static_cast<std::int32_t>(positions.size()) - 1; }
 };
 // Where SORT finds a unit's line index: true with the index filled when the

@@ -88,7 +88,9 @@ struct RecordReader {
   int read(const Params& s, std::int32_t r, std::int64_t max, std::string& out);
 };
 // The physical rewrite of the file in the order p, through a temporary
-// file beside it; false when it failed (reported with tag "So04").
+// file beside it; of a filtered text file only the kept rows change
+// places, among the places they had. False when it failed (reported with
+// tag "So04").
 bool rewritefile(Params& s, Work& w);
 
 }  // namespace numeric::sorting
