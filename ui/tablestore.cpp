@@ -97,7 +97,9 @@ bool storenumber(mxrec& t, std::int32_t row, std::int32_t fc, std::int32_t item,
   text.fill(' ');
   char status = ' ';
   if (!ci->descr.empty()) io::REALTOSTRINGFMTD(text, value, ci->descr, status);
-  if (ci->descr.empty() || status != ' ') {
+  // (A number the column's format writes as stars stays refused.)
+  const bool stars = std::string_view(text.data(), text.size()).find('*') != std::string_view::npos;
+  if (!stars && (ci->descr.empty() || status != ' ')) {
     // A column of text (or without a format): the number's plain form,
     // with no more decimals than the column has room for.
     constexpr std::size_t plain = 23;
