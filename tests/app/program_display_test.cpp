@@ -722,6 +722,13 @@ TEST_F(ProgramOnADisplay, TheF5ButtonWaitsForItsSubroutineAndThenRunsIt) {
     waitfor("v.txt", "0\r\n");
     u.click(main, x, y);
     waitfor("v.txt", "1\r\n");
+    // (The button stands greyed until its subroutine has returned.)
+    u.until(
+        [&] {
+          p = testsupport::picture(u.display(), main);
+          return !greyed(p, fkeybutton(p, 5));
+        },
+        [] { return std::string("the F5 button enabled again once its subroutine returned"); });
     u.click(main, x + 1, y);
     waitfor("v.txt", "2\r\n");
     u.ready(main);  // the run has ended
