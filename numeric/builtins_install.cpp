@@ -41,6 +41,11 @@ bool sortlines(std::int32_t unit, SortLines& lines) {
   // out; a direct or binary file lists its kept rows apart.)
   lines.filtered = r.filter > 0 && (r.mode & (io::rwflag::direct | io::rwflag::binary)) == 0;
   if (lines.filtered) lines.ends = link.keptends;
+  // A table file's header lines lead an index that starts at the file's
+  // first byte (the filter keeps them too).
+  lines.headers = 0;
+  if (r.coltable && r.firstline > 1 && !lines.positions.empty() && lines.positions[0] == 1)
+    lines.headers = std::clamp(r.firstline - 1, 0, std::max(lines.lines(), 0));
   return true;
 }
 

@@ -84,6 +84,14 @@ Walk takefile(Params& s, std::int32_t f) {
   s.unit = unit;
   s.recl = r.recl >= 1 ? std::min(r.recl, sorting::maxkeywidth) : sorting::maxkeywidth;
   s.haslines = sortlineindex != nullptr && sortlineindex(unit, s.lines);
+  s.headers = 0;
+  if (s.haslines && s.lines.headers > 0) {
+    // The header lines stay before the records, out of the sort.
+    const auto h = static_cast<std::size_t>(s.lines.headers);
+    s.lines.positions = s.lines.positions.subspan(h);
+    if (s.lines.ends.size() >= h) s.lines.ends = s.lines.ends.subspan(h);
+    s.headers = s.lines.headers;
+  }
   if (r.rowmap) {
     // The order an earlier SORT left: its records.
     s.filerecords = static_cast<std::int32_t>(std::count_if(
@@ -167,11 +175,12 @@ Walk takeoptions(Params& s) {
   return Walk::go;
 }
 
-// The array receives first min(n, its columns) values, the rest 0.
+// The array receives value(i) in its elements first..min(last, its
+// columns), 0 in every other.
 template <class F>
-void fillarray(const ZArray& a, std::int32_t n, F value) {
-  const std::int32_t m = std::min(n, a.cols);
-  for (std::int32_t i = 1; i <= a.count; ++i) a(i) = i <= m ? value(i) : 0.0;
+void fillarray(const ZArray& a, std::int32_t first, std::int32_t last, F value) {
+  const std::int32_t m = std::min(last, a.cols);
+  for (std::int32_t i = 1; i <= a.count; ++i) a(i) = i >= first && i <= m ? value(i) : 0.0;
 }
 
 void writeoutputs(Params& s, Work& w) {
@@ -189,34 +198,39 @@ void writeoutputs(Params& s, Work& w) {
   }
   for (const auto& entry : sorted) {
     const std::vector<double>& values = entry.second;
-    fillarray(entry.first, n,
+    fillarray(entry.first, 1, n,
               [&](std::int32_t i) { return values[static_cast<std::size_t>(i - 1)]; });
   }
 
   std::vector<std::int32_t> rank(static_cast<std::size_t>(n));
   for (std::int32_t i = 1; i <= n; ++i) rank[static_cast<std::size_t>(w.P(i) - 1)] = i;
+  // Records are numbered as the file's rows, after its header lines: Index
+  // holds those numbers, and Rank has the place of row r in element r (0
+  // in the elements of the header lines).
+  const std::int32_t h = s.headers;
   const auto clusterof = [&](std::int32_t i) { return static_cast<double>(w.C(i)); };
-  const auto rankof = [&](std::int32_t r) {
-    return static_cast<double>(rank[static_cast<std::size_t>(r - 1)]);
+  const auto rankof = [&](std::int32_t row) {
+    return static_cast<double>(rank[static_cast<std::size_t>(row - h - 1)]);
   };
-  const auto indexof = [&](std::int32_t i) { return static_cast<double>(w.P(i)); };
+  const auto indexof = [&](std::int32_t i) { return static_cast<double>(w.P(i) + h); };
   // An array receives the values; any other output names the column of the
   // current table whose rows receive them (the first cell that cannot take
   // its value ends the column).
-  const auto out = [&](std::int32_t sym, auto value) {
+  const auto out = [&](std::int32_t sym, std::int32_t first, auto value) {
     if (sym <= 0) return;
     ZArray a;
+    const std::int32_t last = first + n - 1;
     if (numericarray(sym, a)) {
-      fillarray(a, n, value);
+      fillarray(a, first, last, value);
     } else if (sortcells.putcolumn != nullptr && core::z.valid(sym)) {
       const std::int32_t column = nearest32(core::z(sym));
-      for (std::int32_t i = 1; i <= n; ++i)
+      for (std::int32_t i = first; i <= last; ++i)
         if (!sortcells.putcolumn(column, i, value(i))) break;
     }
   };
-  out(s.cluster, clusterof);
-  out(s.rank, rankof);
-  if (!w.indexorder) out(s.index, indexof);
+  out(s.cluster, 1, clusterof);
+  out(s.rank, h + 1, rankof);
+  if (!w.indexorder) out(s.index, 1, indexof);
 }
 
 void setresult(std::int32_t n) {

@@ -33,12 +33,15 @@ void SORTSTMT(std::int32_t tablerows);
 // pass: entry k + 1 is then where the next kept row begins, not where row
 // k ends; ends(k) is where kept row k ends (after its line end), and the
 // bytes from there to the next kept row are rows the filter left out.
-// Without ends a kept row ends at its first line end.
+// Without ends a kept row ends at its first line end. The first `headers`
+// lines of the index are the header lines of a table file: they stay in
+// their places, out of the sort, and the records are the lines after them.
 struct SortLines {
   std::span<const std::int32_t> positions;
   std::int32_t lineend = 0;
   bool filtered = false;
   std::span<const std::int32_t> ends;
+  std::int32_t headers = 0;
   std::int32_t lines() const { return static_cast<std::int32_t>(positions.size()) - 1; }
 };
 // Where SORT finds a unit's line index: true with the index filled when the

@@ -145,7 +145,8 @@ bool loadcolumn(const Params& s, Work& w, const Key& key) {
   if (!number) starttext(s, w);
   std::string text;
   for (std::int32_t r = 1; r <= s.n; ++r) {
-    const std::int32_t row = s.tablemode ? s.tablerows[static_cast<std::size_t>(r - 1)] : r;
+    const std::int32_t row =
+        s.tablemode ? s.tablerows[static_cast<std::size_t>(r - 1)] : r + s.headers;
     if (!cell(unit, row, column, text)) return false;
     if (number) {
       double v = 0.0;
@@ -160,10 +161,13 @@ bool loadcolumn(const Params& s, Work& w, const Key& key) {
 }
 
 // The order given by the Index array: its first elements, rounded, take
-// the first places. It must stay a permutation of the records.
+// the first places. It must stay a permutation of the records (numbered as
+// the file's rows, after its header lines).
 bool loadorder(const Params& s, Work& w, const ZArray& order) {
   const std::int32_t n = s.n;
-  for (std::int32_t i = 1; i <= std::min(n, order.cols); ++i) w.P(i) = nearest32(order(i));
+  for (std::int32_t i = 1; i <= std::min(n, order.cols); ++i)
+    w.P(i) = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{nearest32(order(i))} - s.headers, 0, n + 1));
   std::vector<bool> seen(static_cast<std::size_t>(n) + 1, false);
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::int32_t r = w.P(i);
@@ -252,10 +256,11 @@ void group(Work& w, std::int32_t a, std::int32_t b, std::int32_t g) {
   }
 }
 
-// A file viewed as a table keeps the order as its row map, with the
-// sources of the keys. An order made in a statement is composed with the
-// map the file has (new entry i = old entry p(i)); the table windows' sort
-// makes the map anew from the rows it sorted.
+// A file viewed as a table keeps the order as its row map (the file's row
+// numbers, after its header lines), with the sources of the keys. An order
+// made in a statement is composed with the map the file has (new entry i =
+// old entry p(i)); the table windows' sort makes the map anew from the
+// rows it sorted.
 void keeprowmap(const Params& s, const Work& w) {
   if (!io::isscriptunit(s.unit) || !io::rwfiles(s.unit).coltable) return;
   io::RwFile& r = io::rwfiles(s.unit);
@@ -275,7 +280,7 @@ void keeprowmap(const Params& s, const Work& w) {
   map.rows.resize(static_cast<std::size_t>(s.n));
   for (std::int32_t i = 1; i <= s.n; ++i) {
     const auto p = static_cast<std::size_t>(w.p[static_cast<std::size_t>(i - 1)]);
-    std::int32_t row = static_cast<std::int32_t>(p);
+    std::int32_t row = static_cast<std::int32_t>(p) + s.headers;
     if (s.tablemode) {
       row = s.tablerows[p - 1];
     } else if (compose) {

@@ -92,22 +92,6 @@ void dropend(std::string& line, const SortLines& lines) { line.resize(textlength
 // The status of a write that failed.
 int writefailed(const plat::Replacement& out) { return plat::replace_iostat(out.result()); }
 
-int copylines(const Params& s, Work& w, plat::Replacement& out) {
-  const std::string end = lineend(s.lines.lineend);
-  std::string line, before;
-  for (std::int32_t i = 1; i <= s.n; ++i) {
-    if (const int st = readrecord(s, w.P(i), std::numeric_limits<std::int64_t>::max(), line);
-        st != 0)
-      return st;
-    const bool twice = s.deldoubles && i > 1 && line == before;
-    before = line;
-    if (twice) continue;
-    line += end;
-    if (!out.write(line)) return writefailed(out);
-  }
-  return 0;
-}
-
 // The file's bytes [from, to) as they stand; to 0: up to the file's end.
 int copybytes(std::int32_t unit, std::int64_t from, std::int64_t to, plat::Replacement& out) {
   constexpr std::int64_t piece = std::int64_t{1} << 20;
@@ -122,6 +106,26 @@ int copybytes(std::int32_t unit, std::int64_t from, std::int64_t to, plat::Repla
       return writefailed(out);
     if (got < want) return to == 0 ? 0 : plat::iostat_bad_record;  // shorter than its index
     from += got;
+  }
+  return 0;
+}
+
+// The bytes before the first record (the header lines of a table file)
+// as they stand, then the lines in sorted order.
+int copylines(const Params& s, Work& w, plat::Replacement& out) {
+  if (s.lines.positions.empty() || s.lines.positions[0] < 1) return plat::iostat_bad_record;
+  if (const int st = copybytes(s.unit, 1, s.lines.positions[0], out); st != 0) return st;
+  const std::string end = lineend(s.lines.lineend);
+  std::string line, before;
+  for (std::int32_t i = 1; i <= s.n; ++i) {
+    if (const int st = readrecord(s, w.P(i), std::numeric_limits<std::int64_t>::max(), line);
+        st != 0)
+      return st;
+    const bool twice = s.deldoubles && i > 1 && line == before;
+    before = line;
+    if (twice) continue;
+    line += end;
+    if (!out.write(line)) return writefailed(out);
   }
   return 0;
 }

@@ -37,7 +37,10 @@ struct Params {
   std::int32_t recl = maxkeywidth;
   bool haslines = false;     // the file's records are the lines of its index
   std::int32_t columns = 0;  // the columns of a file viewed as a table (0: none)
-  SortLines lines;
+  SortLines lines;           // without the header lines: line r is record r
+  // Header lines of a table file, before record 1: record r is the file's
+  // row r + headers, as READ with Recrow numbers it.
+  std::int32_t headers = 0;
   std::int32_t n = 0;
   bool clustermode = false;
   // Table mode: record r is row tablerows[r - 1] of the table's rows.
