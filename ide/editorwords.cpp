@@ -9,7 +9,7 @@ void reset_editorwords() {
   edfullpaint = edcentre = false;
   edfindtext.blank();
   edcompiling = edmousehold = edselfchg = 0;
-  edescape = edunhandled = false;
+  edescape = edunhandled = edhanded = false;
   edlinetail.clear();
 }
 

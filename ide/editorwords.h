@@ -65,6 +65,10 @@ inline bool edescape = false;         // Escape latch of one editor entry
 // after them unchanged. Empty for every other line.
 inline std::string edlinetail;
 inline bool edunhandled = false;  // the key of this pass was not handled
+// `edlinebuf` holds the line handed over to the command handler (its text
+// from the first position on), not the line input's text behind its mode
+// digit.
+inline bool edhanded = false;
 
 // The editor's words back to their start values (the `edvars` fields are
 // core's). For tests.

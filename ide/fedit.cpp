@@ -380,6 +380,7 @@ Step writeback() {
     const std::string line = linetextofbuf() + "\r\n";
     std::fill(handlerbuf.begin(), handlerbuf.end(), ' ');
     std::copy_n(line.begin(), std::min(line.size(), handlerbuf.size()), handlerbuf.begin());
+    edhanded = true;
     if (edloadline < core::nstmt) edhandline = edloadline;
     core::edmode = 11;
     edlinechg = false;
@@ -607,6 +608,7 @@ void loadinputline(std::int32_t l) {
   std::span<char> s(edlinebuf.data() + 1, edlinebuf.size() - 1);
   core::FEDNXT(&s, &l);
   edlinebuf[0] = '3';
+  edhanded = false;
   edlinetail.clear();
   const std::string whole = core::linetext(l);
   // A line longer than the input: the input shows its first characters and

@@ -280,6 +280,7 @@ Step paste() {
 bool compileheld(std::int32_t l) {
   const std::int32_t cursor = edcurline;
   const auto typed = edlinebuf;
+  const bool handed = edhanded;
   edcurline = l;
   std::span<char> s(edlinebuf.data() + 1, 255);
   std::int32_t at = std::min(edcurline, core::nedlines);
@@ -297,6 +298,7 @@ bool compileheld(std::int32_t l) {
   edcompiling = 0;
   edcurline = cursor;
   edlinebuf = typed;
+  edhanded = handed;
   return yielded;
 }
 

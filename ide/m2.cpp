@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "core/editbuffer.h"
@@ -19,6 +20,7 @@
 #include "exec/windowwords.h"
 #include "exec/xeq.h"
 #include "ide/bookmarks.h"
+#include "ide/editorwords.h"
 #include "ide/fedit.h"
 #include "ide/fedit_internal.h"
 #include "ide/filehistory.h"
@@ -388,16 +390,19 @@ Step topstep() {
       ui::WINLINKCOMMAND();
       return Step::editor;
     case 21061: {
+      // Two closes in a row: those of the window a run waited for, and the
+      // run goes on.
       const bool escape = prevcmd == 21061;
       core::idecmd = prevcmd;
       waitinput = 1;
-      if ((escape && !noprogram) || (core::xeqmode & running) != 0) {
+      if ((escape && waited && !noprogram) || (core::xeqmode & running) != 0) {
         core::edmode = 11;
         return Step::after;
       }
-      // Two closes in a row with no program to go on with (the boxes of a
-      // compile that refused the first line): nothing is left pending, the
-      // editor shows the script to be corrected.
+      // Two closes in a row with no run that waited (the boxes of a compile
+      // that refused the first line, or a box that a Quicky statement showed
+      // and the Quicky box itself): nothing is left pending, the editor goes
+      // on as it stood.
       if (escape) core::idecmd = prevcmd = -1;
       // (Escape closed the dialog that the run waited for: it stopped.)
       if (waited) runends();
@@ -428,6 +433,19 @@ Step editorstep() {
   if ((waitinput & 1) != 0) return Step::leave;
   FEDITRESUME(edlinebuf, edkey);
   return (waitinput & 1) != 0 ? Step::leave : Step::after;
+}
+
+// The text the compiler is given to run or step: the line the editor handed
+// over, or, while the buffer holds the line input's text, that line without
+// the input's mode digit, as a hand-over gives it (the digit is no part of
+// the script's line).
+std::span<char> linetext() {
+  if (edhanded) return edlinebuf;
+  static std::array<char, 256> line;
+  const std::string text = editor::linetextofbuf() + "\r\n";
+  line.fill(' ');
+  std::copy_n(text.begin(), std::min(text.size(), line.size()), line.begin());
+  return line;
 }
 
 // Continue after a control's jump: at its label when that names a statement.
@@ -537,7 +555,7 @@ Step afterstep() {
     const bool pasting = core::pastelen > 0;
     const std::int32_t below = curline();
     if (step && !pasting && (core::xeqmode & suspended) == 0) stepbegins(ran);
-    core::KOMPIL(edlinebuf);
+    core::KOMPIL(linetext());
     // A paste that stopped on a line the compiler refused (its error shown)
     // leaves the cursor on that line, which may lie below the rows shown:
     // the view is drawn anew around it, as after a paste that went through.
@@ -603,7 +621,7 @@ Step wholestep() {
 }
 
 Step runstep() {
-  core::KOMPIL(edlinebuf);
+  core::KOMPIL(linetext());
   // A READ from a window waits for its line: the run stays suspended.
   if ((core::idestate & busy::windowread) != 0) return Step::leave;
   const std::int16_t s = stop();

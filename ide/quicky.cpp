@@ -56,6 +56,7 @@ std::string_view evaluate(std::string_view key) {
   // first so that a text that runs nothing leaves no older one there.
   const std::int32_t above = core::xeqstackptr + 1;
   if (core::adrs.valid(above)) core::adrs(above) = 0;
+  const std::int32_t before = core::xeqstop;
   core::xeqstop = core::stops::xeq;
   core::xeqspan = {0, 0};
   std::string line(exec::dlgtext.view());
@@ -80,7 +81,11 @@ std::string_view evaluate(std::string_view key) {
   HOLDCOMMANDS(false);
   core::freetext = false;
   if (core::idecmd <= 0) core::idecmd = pending;
-  if (core::stopword() > 0) return key;
+  // How the expression stopped (its error shown, its box cancelled) is its
+  // own: the script's stop word is what it was, unless a quit came.
+  const std::int16_t stopped = core::stopword();
+  if (stopped != core::stops::quit) core::xeqstop = before;
+  if (stopped > 0) return key;
   const std::int32_t at = core::xeqstackptr + 1;
   const std::int32_t top = core::adrs.valid(at) ? core::adrs(at) : 0;
   std::int32_t first = 0, last = 0;

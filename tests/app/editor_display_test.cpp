@@ -1399,6 +1399,60 @@ TEST_F(EditorDisplayTest, ATextVariableAloneShowsItsWholeTextInABoxOfItsName) {
   EXPECT_GE(room, 3) << "the field cuts the text";
 }
 
+// Steps up to a line the compiler refuses, its box answered; then a text
+// variable's box from the Quicky box, and both closed with Escape. A click
+// on line 2 puts the cursor there, as without the Quicky: no box comes and
+// nothing is compiled or run.
+TEST_F(EditorDisplayTest, AClickAfterTheQuickyBoxesOfARefusedStepMovesTheCursorOnly) {
+  write_file(script,
+             "CHARACTER T*40\r\nT = 'first line' // CHAR(10) // 'second line'\r\n"
+             "X = 2 * 3\r\nY = (X + 1\r\nEND\r\n");
+  std::vector<std::string> titles;
+  int row = 0;
+  const int status = program([&] {
+    User u(display, title, false);
+    DisplayUser& d = u.user();
+    u.answer("the box of the compile errors");
+    d.focus(u.window());
+    u.key({XK_Control_L}, XK_Home);
+    u.learnrows(1);
+    u.keys({XK_Alt_L}, XK_s, 3);
+    d.key(u.window(), {XK_Alt_L}, XK_s, false);
+    const Window refused = d.window("Compile error");
+    d.ready(refused, false);
+    d.key(refused, {}, XK_Return, false);
+    d.gone(refused, "the compile error to go after Return");
+    d.ready(u.window());
+    d.key(u.window(), {XK_Alt_L}, XK_q, false);
+    const Window quicky = d.window("Quicky");
+    d.ready(quicky, false);
+    d.type(u.window(), {{{XK_Shift_L}, XK_t}, {{}, XK_Return}}, 0, false);
+    const Window box = d.window("T");
+    d.ready(box, false);
+    d.key(box, {}, XK_Escape, false);
+    d.gone(box, "the box of T to go after Escape");
+    const Window again = d.window([](const std::string& t) { return t.starts_with("Quicky"); },
+                                  "the Quicky box", quicky);
+    d.ready(again, false);
+    d.key(again, {}, XK_Escape, false);
+    d.gone(again, "the Quicky box to go after Escape");
+    d.ready(u.window(), false);
+    d.click(u.window(), u.cellleft(3), u.rowtop(2) + 3);
+    d.ready(u.window(), false);
+    titles = d.titles();
+    row = u.cursorrow();
+    if (shows(titles, "Compile error")) {
+      const Window box = d.window("Compile error");
+      d.close(box);
+      d.gone(box, "the compile error after the click to go when closed");
+    }
+    d.quit(u.window());
+  });
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_FALSE(shows(titles, "Compile error")) << "a box came up after the click";
+  EXPECT_EQ(row, 2);
+}
+
 // A step names its line in the status bar while it runs, so that a box it
 // brings up and the bar name the same line; a step whose dialog is left
 // with Escape did not run its statement to its end: it stopped there.
