@@ -5,30 +5,47 @@
 # once there are some.) ctest reads this file after the test programs'
 # lists of tests.
 set(ostrel_long_tests
-  "OptionErrorFuzz.HugeValuesInEveryNumericOptionEndInADocumentedStopLine" 80
-  "OptionErrorFuzz.CountsPositionsAndSizesPast32BitsEndWithoutAnOverflow" 45
-  "OptionValueForms.EveryFormOfAValueGivesOneValueOnBothRoads" 25
-  "EditorKeysRandom.HelloWithoutItsLastLineEnd" 60
-  "EditorKeysRandom.BlockLoops" 60
-  "EditorKeysRandom.Hello" 60
-  "EditorKeysRandom.ALongLineAmongShortOnes" 60
-  "PipelineFuzz.NoMutatedScriptCrashesCorruptsOrHangs" 60
-  "FastPath.ComposedExpressionsAgreeInEveryUseOnBothPaths" 50
-  "FastPath.ComposedTextFoldsAgreeOnBothPaths" 30
-  "HelpExamples.EveryExampleGivesWhatItsTopicStates" 45
-  "OptionErrorFuzz.MutatedOptionStatementsEndInADocumentedStopLine" 30
-  "FastPath.MutatedScriptsLeaveWhatTheGeneralPathLeaves" 30
-  "PlotPicture.AStripChartSlidesToThePictureOfAWholeDrawing" 35
-  "Paces/SelectionAtAPace.TheRowsShownSelectedToTheLastLineAreTheLinesCut/250" 25
-  "FastPath.RandomArrayLoopsLeaveWhatTheGeneralPathLeaves" 20
-  "FastPath.ComposedExpressionsOfTheFirstFailingSeeds" 20)
-foreach(k RANGE 0 3)
-  list(APPEND ostrel_long_tests "FastPath/EveryScriptOnBothPaths.LeavesWhatTheGeneralPathLeaves/${k}" 25)
-endforeach()
-foreach(k RANGE 0 7)
+  "FastPath.ComposedExpressionsAgreeWhileTheStoresMove" 30
+  "FastPath.ComposedTextFoldsAgreeWhileTheStoresMove" 30
+  "FastPath.ComposedShapesOfTheFirstFailingSeeds" 30
+  "FastPath.ComposedShapesOfTheFirstFailingSeedsSecondHalf" 30
+  "FastPath.ComposedExpressionsOfTheFirstFailingSeeds" 25
+  "FastPath.ComposedExpressionsOfTheFirstFailingSeedsSecondHalf" 25
+  "Scripts/EveryScript.GivesItsExpectedOutcomeWhileTheStoresMove/5" 30
+  "EditorKeysRandom.HelloWithoutItsLastLineEnd" 25
+  "EditorKeysRandom.BlockLoops" 25
+  "EditorKeysRandom.Hello" 25
+  "EditorKeysRandom.ALongLineAmongShortOnes" 25
+  "OptionErrorFuzz.MutatedOptionStatementsEndInADocumentedStopLine" 25
+  "FastPath.RandomArrayLoopsLeaveWhatTheGeneralPathLeaves" 25
+  "FastPath.PiecesBackwardsOrOutsideTheirTextLeaveWhatTheGeneralPathLeaves" 20
+  "FastPath.PiecesBackwardsOrOutsideTheirTextLeaveWhatTheGeneralPathLeavesSecondHalf" 20
+  "FastPath.ComposedShapesLeaveWhatTheGeneratorWorkedOutOnBothPaths" 20
+  "FastPath.ComposedShapesOfTheSecondHalfLeaveWhatTheGeneratorWorkedOutOnBothPaths" 20
+  "FastPath.ComposedShapesAgreeWhileTheStoresMove" 20
+  "FastPath.ComposedFilePiecesComeBackWholeWhileTheStoresMove" 20
+  "FastPath.RandomTransfersLeaveWhatTheGeneralPathLeaves" 15
+  "FastPath.MutatedScriptsLeaveWhatTheGeneralPathLeaves" 15
+  "FastPath.ComposedExpressionsAgreeInEveryUseOnBothPaths" 15
+  "PipelineFuzz.NoMutatedScriptCrashesCorruptsOrHangs" 15
+  "PlotPicture.AStripChartSlidesToThePictureOfAWholeDrawing" 15
+  "LineIndex.RandomFilesLoseNoByteOfTheirLastLine" 15)
+foreach(k RANGE 0 15)
   list(APPEND ostrel_long_tests
-       "Scripts/EveryScript.GivesItsExpectedOutcome/${k}" 10
-       "Scripts/EveryScript.GivesItsExpectedOutcomeWhileTheStoresMove/${k}" 12)
+       "OptionErrorFuzz/HugeValues.InEveryNumericOptionEndInADocumentedStopLine/${k}" 15
+       "HelpExamples/HelpExamplesShare.EveryExampleGivesWhatItsTopicStates/${k}" 12)
+endforeach()
+foreach(k RANGE 0 3)
+  list(APPEND ostrel_long_tests
+       "OptionErrorFuzz/Past32Bits.CountsPositionsAndSizesEndWithoutAnOverflow/${k}" 10)
+endforeach()
+foreach(k RANGE 0 63)
+  list(APPEND ostrel_long_tests "FastPath/EveryScriptOnBothPaths.LeavesWhatTheGeneralPathLeaves/${k}" 12)
+endforeach()
+foreach(k RANGE 0 31)
+  list(APPEND ostrel_long_tests
+       "Scripts/EveryScript.GivesItsExpectedOutcome/${k}" 6
+       "Scripts/EveryScript.GivesItsExpectedOutcomeWhileTheStoresMove/${k}" 8)
 endforeach()
 list(LENGTH ostrel_long_tests n)
 math(EXPR last "${n} - 1")

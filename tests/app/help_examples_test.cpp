@@ -99,11 +99,13 @@ std::vector<Example> examples_of(const std::string& bytes) {
       const std::string prev = rtrim(lines[i - 1]);
       const bool item =
           prev.rfind(" - ", 0) == 0 || (prev.size() > 1 && prev[1] >= '0' && prev[1] <= '9');
-      const bool heading = isprose(prev) && (rtrim(lines[i - 2]).empty() || !isbody(lines[i - 2])) &&
+      const bool heading = isprose(prev) &&
+                           (rtrim(lines[i - 2]).empty() || !isbody(lines[i - 2])) &&
                            prev.back() != '.' && prev.back() != ',';
       std::size_t end = i;
       bool script = !item && (prev.empty() || heading || prev.back() == ':');
-      for (; end < lines.size() && iscode(lines[end]); ++end) script = script && !columned(lines[end]);
+      for (; end < lines.size() && iscode(lines[end]); ++end)
+        script = script && !columned(lines[end]);
       if (script) {
         Example e{key, ++number, {}, ""};
         for (; i < end; ++i) e.code.push_back(rtrim(lines[i].substr(3)));
@@ -335,7 +337,8 @@ const std::vector<Expect>& expectations() {
       ex("AXIS()", 3, {}),
       ex("AXIS()", 4, {}),
       ex("LINE()", 1, {}),
-      ex("LINE()", 2, {}, {"WINDOW(WINdowhandle=W)", "AXIS(WINdowhandle=W, Xaxis, MiN=0, MaX=10, Yaxis)"}),
+      ex("LINE()", 2, {},
+         {"WINDOW(WINdowhandle=W)", "AXIS(WINdowhandle=W, Xaxis, MiN=0, MaX=10, Yaxis)"}),
       // XV steps over the axis' x range.
       ex("LINE()", 3, {"XV=10"},
          {"WINDOW(WINdowhandle=W)", "AXIS(WINdowhandle=W, Xaxis, MiN=0, MaX=10, Yaxis)"}),
@@ -359,13 +362,16 @@ const std::vector<Expect>& expectations() {
          {{"values.txt", "1.5\r\n2\r\n-300\r\n"}}),
       ex("langHowTo", 2, {},
          {"GOTO 5", "FUNCTION SQRT2(X)", "SQRT2 = X ^ 0.5", "END", "5 CONTINUE"}, {}, {},
-         {{"table.txt", "   1    1\\.0000\r\n   2    1\\.4142\r\n   3    1\\.7321\r\n(   [4-9] +[0-9.]+\r\n){6}  10    3\\.1623\r\n"}}),
+         {{"table.txt",
+           "   1    1\\.0000\r\n   2    1\\.4142\r\n   3    1\\.7321\r\n(   [4-9] +[0-9.]+\r\n){6} "
+           " 10    3\\.1623\r\n"}}),
       // A run without a display draws into no window; it ends.
       ex("langHowTo", 4, {}),
       ex("langHowTo", 5, {"/SECONDS=[0-9.e-]+/"}),
       ex("langHowTo", 7, {"N=50"}),
       ex("langHowTo", 8, {"W='2.5" + std::string(17, ' ') + "'", "V=2.5"}),
-      ex("langHowTo", 9, {"SPEED=3", "LIMIT=7", "N=2"}, {"CHARACTER T*60", "SPEED = 3", "LIMIT = 7"},
+      ex("langHowTo", 9, {"SPEED=3", "LIMIT=7", "N=2"},
+         {"CHARACTER T*60", "SPEED = 3", "LIMIT = 7"},
          {"SPEED = 0", "LIMIT = 0", "N = INIT(T, SPEED, LIMIT)"}),
       ex("langAppendix", 1, {}),
   };
@@ -605,9 +611,9 @@ TEST(HelpExamples, EveryExampleStandsInOneList) {
   }
 }
 
-// The examples of the table run in four shares, each a test of its own, so
-// that they run side by side: share k takes the k-th of every four.
-constexpr int shares = 4;
+// The examples of the table run in sixteen shares, each a test of its own,
+// so that they run side by side: share k takes the k-th of every sixteen.
+constexpr int shares = 16;
 
 class HelpExamplesShare : public ::testing::TestWithParam<int> {};
 

@@ -431,9 +431,10 @@ void expectoutcome(const std::string& text, std::string_view outcome) {
   EXPECT_TRUE(fault.empty()) << fault << "--- script ---\n" << text << "--- end ---";
 }
 
-// The scripts are dealt to four shards, each a test of its own, so that
-// ctest runs them side by side and no one test's clock has to hold them all.
-constexpr int shards = 4;
+// The scripts are dealt to sixty-four shards, each a test of its own, so
+// that ctest runs them side by side and no one test's clock has to hold
+// them all.
+constexpr int shards = 64;
 
 class EveryScriptOnBothPaths : public ::testing::TestWithParam<int> {};
 
@@ -477,7 +478,8 @@ TEST(FastPath, MutatedScriptsLeaveWhatTheGeneralPathLeaves) {
   ASSERT_FALSE(all.empty());
   const auto toks = mutants::tokens(all);
   const std::uint32_t seed = mutants::envnum("OSTREL_FUZZ_FAST_SEED", 20260311);
-  const std::uint32_t count = mutants::envnum("OSTREL_FUZZ_FAST_COUNT", testsupport::sized(150, 400));
+  const std::uint32_t count =
+      mutants::envnum("OSTREL_FUZZ_FAST_COUNT", testsupport::sized(25, 400));
   const std::size_t maxchanges =
       std::max<std::uint32_t>(mutants::envnum("OSTREL_FUZZ_FAST_CHANGES", 4), 1);
   const long limit = mutants::envnum("OSTREL_FUZZ_FAST_MS", 250);
@@ -744,8 +746,8 @@ DO I = 1, 17
 // place by built-ins and a relation, beside a function reference, handed
 // to a function's text formal, cut in a function's statement and written;
 // the fast path stops where the general path stops, with its key, or
-// reads what it reads.
-TEST(FastPath, PiecesBackwardsOrOutsideTheirTextLeaveWhatTheGeneralPathLeaves) {
+// reads what it reads. (The uses in two halves, a test each.)
+void piecesbackwards(std::size_t half) {
   const std::string head = R"(GOTO 100
 FUNCTION FX(P)
   FX = P + 1
@@ -766,9 +768,11 @@ DO I = 1, 17
   HI = 4
 )";
   std::vector<std::string> texts;
+  std::size_t uses = 0;
   for (const char* use : {"SP = T(P) // '-'", "Q = ICHAR(T(P)) + LEN(T(P))", "Q = INDEX(T(P), 'c')",
                           "IF (T(P) == 'zz') Q = 1", "Q = LEN(T(P)) + FX(A)", "Q = FT(T(P))",
                           "Q = FL(T, LO, HI)", "WRITE(Text=SP) T(P), 1"}) {
+    if (uses++ % 2 != half) continue;
     std::string u = use;
     const std::size_t at = u.find("T(P)");
     for (const auto& [lo, hi] : std::vector<std::pair<int, int>>{
@@ -784,6 +788,14 @@ DO I = 1, 17
     }
   }
   expectallsame(texts);
+}
+
+TEST(FastPath, PiecesBackwardsOrOutsideTheirTextLeaveWhatTheGeneralPathLeaves) {
+  piecesbackwards(0);
+}
+
+TEST(FastPath, PiecesBackwardsOrOutsideTheirTextLeaveWhatTheGeneralPathLeavesSecondHalf) {
+  piecesbackwards(1);
 }
 
 // Assignments nested four deep (a cubic over a cubic) run by their forms:
@@ -825,11 +837,11 @@ TEST(FastPath, StatementsNamingUndeclaredFormalsKeepTheirForms) {
   scriptrun::start();
   exec::fast::Tally t;
   exec::fast::tally = &t;
-  const std::string out = scriptrun::run(
-      crlf("GOTO 10\nFUNCTION SQ(X)\n  SQ = X * X\nEND\nFUNCTION HYP(A, B)\n"
-           "  HYP = (SQ(A) + SQ(B)) ** 0.5\nEND\nSUBROUTINE STEP(I, S, T)\n"
-           "  T = HYP(I, 3) + MOD(I, 7)\n  S = S + T\nEND\n"
-           "10 S = 0\nT = 0\nDO I = 1, 40\n  CALL STEP(I, S, T)\nENDDO\nEND\n"));
+  const std::string out =
+      scriptrun::run(crlf("GOTO 10\nFUNCTION SQ(X)\n  SQ = X * X\nEND\nFUNCTION HYP(A, B)\n"
+                          "  HYP = (SQ(A) + SQ(B)) ** 0.5\nEND\nSUBROUTINE STEP(I, S, T)\n"
+                          "  T = HYP(I, 3) + MOD(I, 7)\n  S = S + T\nEND\n"
+                          "10 S = 0\nT = 0\nDO I = 1, 40\n  CALL STEP(I, S, T)\nENDDO\nEND\n"));
   exec::fast::tally = nullptr;
   // A form run word by word has a handler for each word up to the end word,
   // the room's among them (else it gave the statement back at the room).
@@ -927,7 +939,9 @@ N=212970
 
 // READ and WRITE statements of random formats and items, run again and
 // again from their transfer programs on the fast path, leave what the
-// general path leaves: values, statuses and the records read back.
+// general path leaves: values, statuses and the records read back (from
+// the fixed seed 6202: the first 20 scripts in `make test`, 60 in the full
+// run).
 TEST(FastPath, RandomTransfersLeaveWhatTheGeneralPathLeaves) {
   std::mt19937 rng(6202);
   // A descriptor and what it takes: n a number, t a text, - nothing.
@@ -976,7 +990,8 @@ TEST(FastPath, RandomTransfersLeaveWhatTheGeneralPathLeaves) {
     return std::pair(f, list);
   };
   std::vector<std::string> texts;
-  for (int n = 0; n < 60; ++n) {
+  const auto count = static_cast<int>(testsupport::sized(20, 60));
+  for (int n = 0; n < count; ++n) {
     const std::string a = std::to_string(rng() % 200) + "." + std::to_string(rng() % 100);
     const auto [wf, wl] = transfer({"K", "X", "7", "I", "-X"}, {"T", "'cd'"});
     // Half of the records are read back under the format they were written with.
@@ -1004,7 +1019,8 @@ TEST(FastPath, RandomTransfersLeaveWhatTheGeneralPathLeaves) {
 // OSTREL_FUZZ_LOOP_SEED and OSTREL_FUZZ_LOOP_COUNT choose a longer run.
 TEST(FastPath, RandomArrayLoopsLeaveWhatTheGeneralPathLeaves) {
   const std::uint32_t seed = mutants::envnum("OSTREL_FUZZ_LOOP_SEED", 7901);
-  const std::uint32_t count = mutants::envnum("OSTREL_FUZZ_LOOP_COUNT", 150);
+  const std::uint32_t count =
+      mutants::envnum("OSTREL_FUZZ_LOOP_COUNT", testsupport::sized(40, 150));
   std::mt19937 rng(seed);
   const auto pick = [&](std::initializer_list<const char*> l) {
     return std::string(l.begin()[rng() % l.size()]);
@@ -1225,10 +1241,9 @@ std::vector<std::pair<std::string, std::string>> composefindings(const compose::
                              : "";
       note = note.substr(0, note.find_last_not_of(" \r") + 1);
       note = note.substr(std::min(note.size(), note.find_first_not_of(' ')));
-      for (const char* full : {"syntax error, stack", "type conflict", "incomplete left side",
-                               "max ( nesting is = 8",
-                               "too long for one expression: split it (X = part, X = X + rest)",
-                               "( missing"})
+      for (const char* full :
+           {"syntax error, stack", "type conflict", "incomplete left side", "max ( nesting is = 8",
+            "too long for one expression: split it (X = part, X = X + rest)", "( missing"})
         if (!note.empty() && (std::string(full).rfind(note, 0) == 0 || note.rfind(full, 0) == 0))
           note = full;
       const std::string k = "refused (" + (note.empty() ? key(l.front()) : note) + ")";
@@ -1367,7 +1382,7 @@ std::vector<std::uint32_t> seedsof(const std::string& knob, std::uint32_t first,
 }
 
 TEST(FastPath, ComposedExpressionsAgreeInEveryUseOnBothPaths) {
-  composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(100, 400)));
+  composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(20, 400)));
 }
 
 // Folds whose elements make texts (pieces, pieces at an array's elements,
@@ -1375,8 +1390,15 @@ TEST(FastPath, ComposedExpressionsAgreeInEveryUseOnBothPaths) {
 // paths and in a SUBROUTINE and a logical IF (shapes::textfolds):
 // OSTREL_FUZZ_TEXTFOLDS_SEED, _COUNT and _SEEDS choose them.
 TEST(FastPath, ComposedTextFoldsAgreeOnBothPaths) {
-  composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(30, 120)),
+  composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(10, 120)),
                shapes::textfolds);
+}
+
+// The first or the second half of a list of seeds.
+std::vector<std::uint32_t> halfof(const std::vector<std::uint32_t>& seeds, std::size_t half) {
+  const auto mid = static_cast<std::ptrdiff_t>((seeds.size() + 1) / 2);
+  return half == 0 ? std::vector<std::uint32_t>(seeds.begin(), seeds.begin() + mid)
+                   : std::vector<std::uint32_t>(seeds.begin() + mid, seeds.end());
 }
 
 // The first seeds that failed, one or more for each kind of fault they
@@ -1411,12 +1433,20 @@ TEST(FastPath, ComposedTextFoldsAgreeOnBothPaths) {
 // a text built-in (870028, 870069, 870099, 870136, 870265, 870285). A
 // statement naming six undeclared formals, one of them bound to an array,
 // stopped with formalKind (78000162).
+const std::vector<std::uint32_t> firstfailingexpressions{
+    870001, 870002, 870003, 870006,  870011,  870012,  870020,  870022, 870026, 870027,
+    870028, 870032, 870036, 870038,  870041,  870045,  870047,  870050, 870069, 870095,
+    870098, 870099, 870136, 870154,  870157,  870195,  870256,  870264, 870265, 870285,
+    870302, 870313, 870323, 870338,  870419,  871525,  871789,  874925, 875567, 878090,
+    880031, 880707, 881129, 9201554, 9204388, 9207403, 78000162};
+
+// (Two halves, a test each, so that each keeps within its own time.)
 TEST(FastPath, ComposedExpressionsOfTheFirstFailingSeeds) {
-  composeseeds({870001, 870002, 870003, 870006,  870011,  870012, 870020, 870022, 870026, 870027,
-                870028, 870032, 870036, 870038,  870041,  870045, 870047, 870050, 870069, 870095,
-                870098, 870099, 870136, 870154,  870157,  870195, 870256, 870264, 870265, 870285,
-                870302, 870313, 870323, 870338,  870419,  871525, 871789, 874925, 875567, 878090,
-                880031, 880707, 881129, 9201554, 9204388, 9207403, 78000162});
+  composeseeds(halfof(firstfailingexpressions, 0));
+}
+
+TEST(FastPath, ComposedExpressionsOfTheFirstFailingSeedsSecondHalf) {
+  composeseeds(halfof(firstfailingexpressions, 1));
 }
 
 // Scripts of snippets of the rarer shapes (exec/shape_gen.h), run as the
@@ -1424,18 +1454,15 @@ TEST(FastPath, ComposedExpressionsOfTheFirstFailingSeeds) {
 // them; the break key, the number shown and the children at once are the
 // composed scripts' own knobs. The seeds are run in two halves, a test
 // each, so that each keeps within its own time on a busy machine.
-std::vector<std::uint32_t> halfof(const std::vector<std::uint32_t>& seeds, std::size_t half) {
-  const auto mid = static_cast<std::ptrdiff_t>((seeds.size() + 1) / 2);
-  return half == 0 ? std::vector<std::uint32_t>(seeds.begin(), seeds.begin() + mid)
-                   : std::vector<std::uint32_t>(seeds.begin() + mid, seeds.end());
-}
 
 TEST(FastPath, ComposedShapesLeaveWhatTheGeneratorWorkedOutOnBothPaths) {
-  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, 200), 0), shapes::generate);
+  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(30, 200)), 0),
+               shapes::generate);
 }
 
 TEST(FastPath, ComposedShapesOfTheSecondHalfLeaveWhatTheGeneratorWorkedOutOnBothPaths) {
-  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, 200), 1), shapes::generate);
+  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(30, 200)), 1),
+               shapes::generate);
 }
 
 // Texts and pieces of 1 to 300,000 characters written to and read back from
@@ -1445,7 +1472,7 @@ TEST(FastPath, ComposedShapesOfTheSecondHalfLeaveWhatTheGeneratorWorkedOutOnBoth
 // (exec/filepiece_gen.h), on both paths: OSTREL_FUZZ_FILEPIECES_SEED,
 // _COUNT and _SEEDS choose them.
 TEST(FastPath, ComposedFilePiecesComeBackWholeOnBothPaths) {
-  composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(40, 300)),
+  composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(10, 300)),
                filepieces::generate);
 }
 
@@ -1470,7 +1497,7 @@ void whilestoresmove(const std::function<void()>& run) {
 
 TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
   whilestoresmove([] {
-    composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(40, 300)),
+    composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(4, 300)),
                  filepieces::generate);
   });
 }
@@ -1480,19 +1507,19 @@ TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
 // busy machine.
 TEST(FastPath, ComposedExpressionsAgreeWhileTheStoresMove) {
   whilestoresmove(
-      [] { composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(40, 150))); });
+      [] { composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(4, 150))); });
 }
 
 TEST(FastPath, ComposedTextFoldsAgreeWhileTheStoresMove) {
   whilestoresmove([] {
-    composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(15, 60)),
+    composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(1, 60)),
                  shapes::textfolds);
   });
 }
 
 TEST(FastPath, ComposedShapesAgreeWhileTheStoresMove) {
   whilestoresmove([] {
-    composeseeds(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(60, 200)),
+    composeseeds(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(6, 200)),
                  shapes::generate);
   });
 }
@@ -1559,16 +1586,22 @@ TEST(FastPath, ComposedShapesAgreeWhileTheStoresMove) {
 // the fold to the statement's passes, one element alone (80004672).
 // Beside a FUNCTION a fold whose piece took a bound from a whole array
 // was refused (92000022).
+const std::vector<std::uint32_t> firstfailingshapes{
+    510001,   510002,   510004,   510005,   510007,   510011,   510015,   510021,   510031,
+    510032,   510033,   510062,   510072,   510073,   510076,   510080,   510176,   510185,
+    510362,   510488,   511136,   514595,   3000000,  3000003,  3000006,  3000009,  3000014,
+    3000017,  3000019,  3000031,  3000043,  3000059,  3000065,  3000066,  3000070,  3000103,
+    3000112,  4000001,  4000060,  4000095,  5000041,  5000048,  5000135,  5000148,  5000159,
+    5000163,  5000198,  73000003, 73000006, 73000014, 73000015, 77000100, 77000220, 77000277,
+    77000346, 79000010, 79000021, 79000024, 79000106, 79000161, 80004672, 92000022};
+
+// (Two halves, a test each, so that each keeps within its own time.)
 TEST(FastPath, ComposedShapesOfTheFirstFailingSeeds) {
-  composeseeds({510001,  510002,  510004,   510005,   510007,   510011,  510015,  510021,  510031,
-                510032,  510033,  510062,   510072,   510073,   510076,  510080,  510176,  510185,
-                510362,  510488,  511136,   514595,   3000000,  3000003, 3000006, 3000009, 3000014,
-                3000017, 3000019, 3000031,  3000043,  3000059,  3000065, 3000066, 3000070, 3000103,
-                3000112, 4000001, 4000060,  4000095,  5000041,  5000048, 5000135, 5000148, 5000159,
-                5000163, 5000198, 73000003, 73000006, 73000014, 73000015, 77000100, 77000220,
-                77000277, 77000346, 79000010, 79000021, 79000024, 79000106, 79000161,
-                80004672, 92000022},
-               shapes::generate);
+  composeseeds(halfof(firstfailingshapes, 0), shapes::generate);
+}
+
+TEST(FastPath, ComposedShapesOfTheFirstFailingSeedsSecondHalf) {
+  composeseeds(halfof(firstfailingshapes, 1), shapes::generate);
 }
 
 // The first seeds of folds whose elements make texts that failed: beside a

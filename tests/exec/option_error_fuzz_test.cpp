@@ -306,8 +306,7 @@ struct Verdict {
 
 // Runs the script in a child process; `what` says what went wrong, and
 // `output` (when given) receives what the run wrote.
-Verdict isolated(const std::string& text, const std::string& home,
-                 std::string* output = nullptr) {
+Verdict isolated(const std::string& text, const std::string& home, std::string* output = nullptr) {
   std::array<int, 2> out{}, err{};
   if (pipe(out.data()) != 0 || pipe(err.data()) != 0) return {false, "no pipe"};
   const pid_t pid = fork();
@@ -387,7 +386,7 @@ Verdict isolated(const std::string& text, const std::string& home,
 TEST(OptionErrorFuzz, MutatedOptionStatementsEndInADocumentedStopLine) {
   using mutants::envnum;
   const std::uint32_t seed = envnum("OSTREL_FUZZ_SEED", 20240611);
-  const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(200, 600));
+  const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(30, 600));
   Rng rng(seed);
   const std::vector<Builtin> all = builtins();
   scriptrun::start();
@@ -603,14 +602,23 @@ std::string hugescript(const Huge& h, const std::string& kw) {
   return s;
 }
 
-TEST(OptionErrorFuzz, HugeValuesInEveryNumericOptionEndInADocumentedStopLine) {
+// The scripts (a statement's keyword each) are dealt to sixteen shares, a
+// test each, so that ctest runs them side by side: share k takes the k-th of
+// every sixteen.
+constexpr int hugeshares = 16;
+
+class HugeValues : public ::testing::TestWithParam<int> {};
+
+TEST_P(HugeValues, InEveryNumericOptionEndInADocumentedStopLine) {
   // Integrations to 1E300 take a few hundred steps of several statements.
   budget = 30000;
   scriptrun::start();
   testsupport::TempDir home;
-  int failures = 0;
+  int failures = 0, at = 0, mine = 0;
   for (const Huge& h : hugestatements()) {
     for (std::string_view k : h.keywords) {
+      if (at++ % hugeshares != GetParam()) continue;
+      ++mine;
       const std::string text = hugescript(h, std::string(k));
       const Verdict v = isolated(text, home.path().string());
       if (!v.ok && ++failures <= 10)
@@ -619,10 +627,13 @@ TEST(OptionErrorFuzz, HugeValuesInEveryNumericOptionEndInADocumentedStopLine) {
                       << text << "--- end ---";
     }
   }
+  EXPECT_GT(mine, 0);
   EXPECT_EQ(failures, 0);
   scriptrun::finish();
   budget = 3000;
 }
+
+INSTANTIATE_TEST_SUITE_P(OptionErrorFuzz, HugeValues, ::testing::Range(0, hugeshares));
 
 // The counts, positions and sizes of the statements that work on files,
 // texts and the interpreter's own storage, given values past 32 bits: each
@@ -641,49 +652,62 @@ struct Past32 {
 std::vector<Past32> past32statements() {
   const auto bits = [](const std::string& o, const std::string&) {
     return "Z = BITS(A, " + o + ")\nZ = BITS(T, " + o + ")\nZ = BITS(W, " + o +
-           ", SetVal=1)\nZ = BITS(W, BoxDim=1, " + o + ")\nZ = BITS(T, RowsColsBits=(2,3,8), " +
-           o + ", SetBit=1)\nZ = BITS(W, ORIGin=2147483647, " + o + ", CLR)";
+           ", SetVal=1)\nZ = BITS(W, BoxDim=1, " + o + ")\nZ = BITS(T, RowsColsBits=(2,3,8), " + o +
+           ", SetBit=1)\nZ = BITS(W, ORIGin=2147483647, " + o + ", CLR)";
   };
   return {
       // A binary, a direct, a stream and a text file, and a file shown as
       // a table: a write and a read with the option, then a read that goes
       // on from where they left the file.
-      {"WRITE", {"Recrow", "LENgth", "Column"}, "OPEN(FIle=B, BINary)\n",
+      {"WRITE",
+       {"Recrow", "LENgth", "Column"},
+       "OPEN(FIle=B, BINary)\n",
        [](const std::string& o, const std::string& kw) {
          return "WRITE(" + options({"FIle=B"}, kw, o) + ") 'x', 3.5\nREAD(" +
                 options({"FIle=B"}, kw, o) + ") L, Q\nREAD(FIle=B) L";
        }},
-      {"WRITE", {"Recrow", "LENgth"}, "OPEN(FIle=D, DIRect, RecL=8)\n",
+      {"WRITE",
+       {"Recrow", "LENgth"},
+       "OPEN(FIle=D, DIRect, RecL=8)\n",
        [](const std::string& o, const std::string& kw) {
          return "WRITE(" + options({"FIle=D"}, kw, o) + ") 'x', 3.5\nREAD(" +
                 options({"FIle=D"}, kw, o) + ") L, Q\nREAD(FIle=D) L";
        }},
-      {"WRITE", {"Recrow", "LENgth"}, "OPEN(FIle=S, UNFormatted, SEQuential)\n",
+      {"WRITE",
+       {"Recrow", "LENgth"},
+       "OPEN(FIle=S, UNFormatted, SEQuential)\n",
        [](const std::string& o, const std::string& kw) {
          return "WRITE(" + options({"FIle=S"}, kw, o) + ") 'x', 3.5\nREAD(" +
                 options({"FIle=S"}, kw, o) + ") L, Q";
        }},
-      {"WRITE", {"Recrow", "LENgth", "Column"}, "",
+      {"WRITE",
+       {"Recrow", "LENgth", "Column"},
+       "",
        [](const std::string& o, const std::string& kw) {
          return "WRITE(" + options({"Text=T"}, kw, o) + ") 3.5, -4.5\nREAD(" +
                 options({"Text=T"}, kw, o) + ") Q, Q\nWRITE(" + options({"FIle=F"}, kw, o) +
                 ") 'x', 3.5\nREAD(" + options({"FIle=F"}, kw, o) + ") L, Q";
        }},
-      {"READ", {"Recrow", "Column"}, "OPEN(FIle=F, Format='A1,A')\n",
+      {"READ",
+       {"Recrow", "Column"},
+       "OPEN(FIle=F, Format='A1,A')\n",
        [](const std::string& o, const std::string& kw) {
          return "READ(" + options({"FIle=F", "Recrow=1", "Column=1"}, kw, o) + ") L, L\nWRITE(" +
                 options({"FIle=F", "Recrow=1", "Column=1"}, kw, o) + ") 'x', 'y'\nL = F(1, 1)";
        }},
-      {"OPEN", {"RecL", "Option", "CompTol", "LENgth"}, "",
+      {"OPEN",
+       {"RecL", "Option", "CompTol", "LENgth"},
+       "",
        [](const std::string& o, const std::string& kw) {
          return "OPEN(" + options({"FIle=G", "BINary"}, kw, o) + ")\nOPEN(" +
                 options({"FIle=G", "DIRect", "RecL=4"}, kw, o) + ")\nWRITE(FIle=G) 'abcd'";
        }},
       {"BITS",
-       {"BOX",   "BoxDim", "CLR",  "CoPy", "FLiP", "JumpBase", "MoVe", "ORIGin", "RING",
-        "ROTate", "RowsColsBits", "SHiFt", "SetBit", "SetVal", "X", "Y", "IFLOC", "IFEq",
-        "IFGt", "IFLt", "IFNeq", "IFSet", "IFClr", "AND", "OR", "EOR"},
-       "", bits},
+       {"BOX",    "BoxDim",       "CLR",   "CoPy",   "FLiP",   "JumpBase", "MoVe", "ORIGin", "RING",
+        "ROTate", "RowsColsBits", "SHiFt", "SetBit", "SetVal", "X",        "Y",    "IFLOC",  "IFEq",
+        "IFGt",   "IFLt",         "IFNeq", "IFSet",  "IFClr",  "AND",      "OR",   "EOR"},
+       "",
+       bits},
       {"STRUCT",
        {"I1", "I2", "I4", "I8", "I1U", "I2U", "I4U", "R4", "R8", "Bytes", "GetPage", "SetPage"},
        "",
@@ -713,14 +737,19 @@ std::vector<Past32> past32statements() {
          return "Y = INTPOL(" + options({"Xi=1.5", "XVector=XV", "YVector=YV"}, kw, o) + ")";
        }},
       // Views of a numeric and of a character base.
-      {"ALIAS", {"Index", "Rows", "Columns"}, "",
+      {"ALIAS",
+       {"Index", "Rows", "Columns"},
+       "",
        [](const std::string& o, const std::string& kw) {
-         return kw == "Index" ? "N = ALIAS(Base=A, " + o + ", Columns=1, Vector=P)\nN = ALIAS(Base=A, " +
-                                    o + ", TrailingSpace=P)"
-                              : "N = ALIAS(Base=A, " + o + ", Matrix=P, Vector=P)";
+         return kw == "Index"
+                    ? "N = ALIAS(Base=A, " + o + ", Columns=1, Vector=P)\nN = ALIAS(Base=A, " + o +
+                          ", TrailingSpace=P)"
+                    : "N = ALIAS(Base=A, " + o + ", Matrix=P, Vector=P)";
        },
        false},
-      {"ALIAS", {"Index", "Length"}, "",
+      {"ALIAS",
+       {"Index", "Length"},
+       "",
        [](const std::string& o, const std::string& kw) {
          return kw == "Index" ? "N = ALIAS(Base=T, " + o + ", String=U)\nN = ALIAS(Base=T, " + o +
                                     ", TrailingSpace=U)"
@@ -762,14 +791,20 @@ std::string past32script(const Past32& p, const std::string& kw,
   return s + std::to_string(label) + " DONE = 1\nEND\n";
 }
 
-TEST(OptionErrorFuzz, CountsPositionsAndSizesPast32BitsEndWithoutAnOverflow) {
-  const std::vector<std::string> values{"2147483648", "-2147483649", "1E300", "-1E300",
-                                        "ACOS(2)"};
+// Four shares, as the huge values above.
+constexpr int past32shares = 4;
+
+class Past32Bits : public ::testing::TestWithParam<int> {};
+
+TEST_P(Past32Bits, CountsPositionsAndSizesEndWithoutAnOverflow) {
+  const std::vector<std::string> values{"2147483648", "-2147483649", "1E300", "-1E300", "ACOS(2)"};
   scriptrun::start();
   testsupport::TempDir home;
-  int failures = 0;
+  int failures = 0, at = 0, mine = 0;
   for (const Past32& p : past32statements()) {
     for (std::string_view k : p.keywords) {
+      if (at++ % past32shares != GetParam()) continue;
+      ++mine;
       std::vector<std::vector<std::string>> runs;
       if (p.labels) {
         runs.push_back(values);
@@ -782,10 +817,10 @@ TEST(OptionErrorFuzz, CountsPositionsAndSizesPast32BitsEndWithoutAnOverflow) {
         Verdict v = isolated(text, home.path().string(), &got);
         // With an error label after each statement the run reaches its end;
         // without, it ends at a refusal. Every line is compiled.
-        if (v.ok && got.starts_with("compile "))
-          v = {false, "a line was refused\n" + got};
-        if (v.ok && p.labels && (got.find("\nDONE=1\n") == std::string::npos ||
-                                 got.find("\nstop=-1") == std::string::npos))
+        if (v.ok && got.starts_with("compile ")) v = {false, "a line was refused\n" + got};
+        if (v.ok && p.labels &&
+            (got.find("\nDONE=1\n") == std::string::npos ||
+             got.find("\nstop=-1") == std::string::npos))
           v = {false, "the run did not reach its end\n" + got};
         if (!v.ok && ++failures <= 10)
           ADD_FAILURE() << p.name << " " << k << ": " << v.what.substr(0, 3000)
@@ -794,8 +829,11 @@ TEST(OptionErrorFuzz, CountsPositionsAndSizesPast32BitsEndWithoutAnOverflow) {
       }
     }
   }
+  EXPECT_GT(mine, 0);
   EXPECT_EQ(failures, 0);
   scriptrun::finish();
 }
+
+INSTANTIATE_TEST_SUITE_P(OptionErrorFuzz, Past32Bits, ::testing::Range(0, past32shares));
 
 }  // namespace

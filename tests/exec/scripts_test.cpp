@@ -87,7 +87,10 @@ std::vector<fs::path> scripts() {
   return out;
 }
 
-constexpr int shards = 8;
+// (Thirty-two: each shard's scripts take some seconds of processor time,
+// the longest shard well within half a minute on an idle machine also while
+// the stores move.)
+constexpr int shards = 32;
 
 // The scripts of shard k: every shards-th one from the k-th.
 std::vector<fs::path> shard(int k) {

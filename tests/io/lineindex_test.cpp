@@ -209,7 +209,7 @@ TEST_F(LineIndex, RandomFilesLoseNoByteOfTheirLastLine) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   const char alphabet[] = {'a', 'b', '7', ';', ' ', '\r', '\n', '\n'};
-  const auto rounds = static_cast<int>(testsupport::sized(300, 3000));
+  const auto rounds = static_cast<int>(testsupport::sized(80, 3000));
   for (int round = 0; round < rounds; ++round) {
     std::string bytes(std::uniform_int_distribution<std::size_t>(0, 24)(random), ' ');
     for (char& c : bytes) c = alphabet[std::uniform_int_distribution<int>(0, 7)(random)];
