@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "core/messages.h"
@@ -58,10 +59,12 @@ void checkcellzero() {
 // Stores from this size on are weighed against the memory left.
 constexpr long long weighedsize = 64LL << 20;
 
-// A fresh buffer of n elements filled with fill, or false (and no memory
-// held) when the memory is not there or the test limit refuses it.
+// A fresh buffer of n elements, beginning with the elements of head (as
+// many as fit) and filled with fill after them, or false (and no memory
+// held) when the memory is not there or the test limit refuses it. (Each
+// element is written once: a store that grows is copied, not filled first.)
 template <class T>
-bool allocate(std::vector<T>& out, long long n, const T& fill) {
+bool allocate(std::vector<T>& out, long long n, const T& fill, std::span<const T> head = {}) {
   out.clear();
   out.shrink_to_fit();
   if (n <= 0) return true;
@@ -74,7 +77,10 @@ bool allocate(std::vector<T>& out, long long n, const T& fill) {
     if (room >= 0 && bytes > room) return false;
   }
   try {
-    out.assign(static_cast<std::size_t>(n), fill);
+    const auto size = static_cast<std::size_t>(n);
+    out.reserve(size);
+    out.assign(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(head.size(), size)));
+    out.resize(size, fill);
     return true;
   } catch (const std::bad_alloc&) {
     out.clear();
@@ -112,8 +118,9 @@ void reallocate(S& store, std::int32_t lower, std::int32_t& upper, std::int32_t 
 // A fresh buffer for a store that grows to positions base .. upper; empty
 // (the line or statement stopped) when memory runs out.
 template <class S, class T>
-bool freshbuffer(std::vector<T>& out, std::int32_t upper, const T& fill) {
-  if (allocate(out, static_cast<long long>(upper) - S::first() + 1, fill)) return true;
+bool freshbuffer(std::vector<T>& out, std::int32_t upper, const T& fill,
+                 std::span<const T> head = {}) {
+  if (allocate(out, static_cast<long long>(upper) - S::first() + 1, fill, head)) return true;
   return nomemoryleft();
 }
 
@@ -142,9 +149,8 @@ bool growxeqbuf(std::int32_t extra) {
   if (overlimit(want, nxeqbuflimit)) return false;
   const auto nw = static_cast<std::int32_t>(want);
   std::vector<std::int16_t> buf;
-  if (!freshbuffer<XStore>(buf, nw + 1, std::int16_t{0})) return false;
   const std::vector<std::int16_t>& src = xeqbuf.raw();
-  std::copy_n(src.begin(), std::min(src.size(), buf.size()), buf.begin());
+  if (!freshbuffer<XStore>(buf, nw + 1, std::int16_t{0}, std::span<const std::int16_t>(src))) return false;
   const std::int32_t g = nw - old;
   if (nusechain > 0 && nusechain <= old && g > 0 && static_cast<std::size_t>(old) < src.size()) {
     // The use chain moves to the new top.
@@ -167,9 +173,8 @@ bool growadrs() {
   if (overlimit(want, nadrslimit)) return false;
   const auto nw = static_cast<std::int32_t>(want);
   std::vector<std::int32_t> buf;
-  if (!freshbuffer<AStore>(buf, nw, std::int32_t{0})) return false;
   const std::vector<std::int32_t>& src = adrs.raw();
-  std::copy_n(src.begin(), std::min(src.size(), buf.size()), buf.begin());
+  if (!freshbuffer<AStore>(buf, nw, std::int32_t{0}, std::span<const std::int32_t>(src))) return false;
   // The statement table moves to the new top; the operand stack stays.
   const std::int32_t lo = std::max(nadrslow, 1);
   if (lo <= old && static_cast<std::size_t>(old) <= src.size())
@@ -204,12 +209,11 @@ bool growz(std::int32_t extra) {
   if (overlimit(want, nzlimit)) return false;
   const auto nw = static_cast<std::int32_t>(want);
   std::vector<double> buf;
-  if (!freshbuffer<ZStore>(buf, nw, 0.0)) return false;
   const std::vector<double>& src = z.raw();
-  const std::int32_t g = nw - old;
   // Cells 0 to inuse stay; the top block moves to the new top.
   const std::size_t low = std::min<std::size_t>(static_cast<std::size_t>(inuse) + 1, src.size());
-  std::copy_n(src.begin(), low, buf.begin());
+  if (!freshbuffer<ZStore>(buf, nw, 0.0, std::span<const double>(src).first(low))) return false;
+  const std::int32_t g = nw - old;
   if (topsize > 0 && static_cast<std::size_t>(old) < src.size())
     std::copy(src.begin() + oldtop, src.begin() + old + 1, buf.begin() + (oldtop + g));
   checkcellzero();
@@ -235,9 +239,8 @@ bool growname(std::int32_t extra, std::int32_t limit) {
   want = std::min<long long>(want, limit);
   const auto nw = static_cast<std::int32_t>(want);
   std::vector<SymbolRecord> buf;
-  if (!freshbuffer<NStore>(buf, nw, SymbolRecord{})) return false;
   const std::vector<SymbolRecord>& src = name.raw();
-  std::copy_n(src.begin(), std::min(src.size(), buf.size()), buf.begin());
+  if (!freshbuffer<NStore>(buf, nw, SymbolRecord{}, std::span<const SymbolRecord>(src))) return false;
   stopsound();
   name.raw().swap(buf);
   nname = nw;
@@ -255,9 +258,8 @@ bool growc1namen(std::int32_t extra) {
   if (overlimit(want, nc1namenlimit)) return false;
   const auto nw = static_cast<std::int32_t>(want);
   std::vector<char> buf;
-  if (!freshbuffer<CStore>(buf, nw, ' ')) return false;
   const std::vector<char>& src = c1namen.raw();
-  std::copy_n(src.begin(), std::min(src.size(), buf.size()), buf.begin());
+  if (!freshbuffer<CStore>(buf, nw, ' ', std::span<const char>(src))) return false;
   // The texts of the character variables move up by extra.
   const std::int32_t lim = std::max(c1limit, 1);
   if (lim <= old && static_cast<std::size_t>(old) <= src.size())
