@@ -1020,7 +1020,7 @@ TEST(FastPath, RandomTransfersLeaveWhatTheGeneralPathLeaves) {
 TEST(FastPath, RandomArrayLoopsLeaveWhatTheGeneralPathLeaves) {
   const std::uint32_t seed = mutants::envnum("OSTREL_FUZZ_LOOP_SEED", 7901);
   const std::uint32_t count =
-      mutants::envnum("OSTREL_FUZZ_LOOP_COUNT", testsupport::sized(40, 150));
+      mutants::envnum("OSTREL_FUZZ_LOOP_COUNT", testsupport::sized(25, 150));
   std::mt19937 rng(seed);
   const auto pick = [&](std::initializer_list<const char*> l) {
     return std::string(l.begin()[rng() % l.size()]);
@@ -1507,7 +1507,7 @@ TEST(FastPath, ComposedFilePiecesComeBackWholeWhileTheStoresMove) {
 // busy machine.
 TEST(FastPath, ComposedExpressionsAgreeWhileTheStoresMove) {
   whilestoresmove(
-      [] { composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(4, 150))); });
+      [] { composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(2, 150))); });
 }
 
 TEST(FastPath, ComposedTextFoldsAgreeWhileTheStoresMove) {

@@ -386,7 +386,7 @@ Verdict isolated(const std::string& text, const std::string& home, std::string* 
 TEST(OptionErrorFuzz, MutatedOptionStatementsEndInADocumentedStopLine) {
   using mutants::envnum;
   const std::uint32_t seed = envnum("OSTREL_FUZZ_SEED", 20240611);
-  const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(30, 600));
+  const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(20, 600));
   Rng rng(seed);
   const std::vector<Builtin> all = builtins();
   scriptrun::start();

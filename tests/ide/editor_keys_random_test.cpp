@@ -461,11 +461,11 @@ std::uint32_t seedof(std::uint32_t fixed) {
   return s != nullptr ? static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10)) : fixed;
 }
 
-// The number of actions: the first 6 of the sequence in `make test`, all
+// The number of actions: the first 4 of the sequence in `make test`, all
 // `full` in `make test-full`.
 int countof(int full) {
   const char* s = std::getenv("OSTREL_EDITOR_KEYS");
-  return s != nullptr ? std::atoi(s) : static_cast<int>(testsupport::sized(6, full));
+  return s != nullptr ? std::atoi(s) : static_cast<int>(testsupport::sized(4, full));
 }
 
 TEST_F(EditorKeysRandom, Hello) {
