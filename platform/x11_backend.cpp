@@ -497,7 +497,15 @@ void Backend::sync(win::HWND h, XWin& x) {
     ++x.unmaps_expected;
     if (focused_ == h) focused_ = nullptr;
   }
-  if (x.mapped && win::GetActiveWindow() == h && focused_ != h) focus(h, x);
+  // The display's focus follows at the next flush, to whichever window is
+  // active then: a window activated only for a moment (a window printed,
+  // then the one before it again) asks the window manager for nothing,
+  // where two quick requests could leave the focus on the first.
+  // Focus events of earlier requests are stale from here on all the same.
+  if (x.mapped && win::GetActiveWindow() == h && focused_ != h) {
+    focus_wanted_ = true;
+    focus_serial_ = NextRequest(dpy_);
+  }
   XFlush(dpy_);
 }
 
@@ -581,9 +589,21 @@ void Backend::caret_changed() {
     it->second.damage = unite(it->second.damage, caret_);
 }
 
+// The focus request that the activations since the last one call for,
+// sent after the requests that hid windows: the window manager's own choice
+// of a window to focus when one goes comes before it, and is undone by it.
+void Backend::follow_focus() {
+  if (!focus_wanted_) return;
+  focus_wanted_ = false;
+  const win::HWND active = win::GetActiveWindow();
+  auto it = wins_.find(active);
+  if (it != wins_.end() && it->second.mapped && focused_ != active) focus(active, it->second);
+}
+
 void Backend::flush() {
   if (flushing_) return;
   flushing_ = true;
+  follow_focus();
   for (auto& [h, x] : wins_) {
     if (!x.mapped || empty(x.damage)) continue;
     const win::RECT d = x.damage;
@@ -595,6 +615,9 @@ void Backend::flush() {
 }
 
 void Backend::poll() {
+  // (First: the focus events already on their way are of what came before
+  // it, and stale once it is sent.)
+  follow_focus();
   while (XPending(dpy_) > 0) {
     XEvent ev;
     XNextEvent(dpy_, &ev);

@@ -106,6 +106,7 @@ class Backend final : public plat::Backend {
   // leave the screen), goes to `to` at once: the window manager's own move
   // of it comes later, and keys typed meanwhile would reach nobody.
   void hand_focus(Window from, win::HWND to);
+  void follow_focus();
   // The window that takes over the focus from `h`, which leaves the screen.
   win::HWND successor(win::HWND h);
   void copy(win::HWND h, XWin& x, const win::RECT& area);
@@ -144,6 +145,7 @@ class Backend final : public plat::Backend {
   // again, the keys typed were meant for it and go nowhere.
   win::HWND clicked_disabled_ = nullptr;
   unsigned long focus_serial_ = 0;  // the request after our last focus request
+  bool focus_wanted_ = false;       // the active window is to get the focus at the flush
   Time last_time_ = CurrentTime;
   bool flushing_ = false;
 };
