@@ -38,6 +38,9 @@ void markleft(std::vector<T>& left, const T& marker) {
 }
 constexpr char leftchar = '\xA4';
 
+// The character store's free room up to which its moving grows it.
+constexpr std::int32_t shufflefreeroom = 2 * nc1namendefault;
+
 // Status of a failed allocation: not enough virtual memory.
 constexpr std::int32_t nomemory = 41;
 
@@ -435,9 +438,13 @@ bool SHUFFLESTORES() {
   const auto key = msgkey;
   const std::int32_t stop = xeqstop, status = istat;
   // (Mostly by nothing, as the stores move at every statement: a run of many
-  // statements keeps its stores near their size.)
+  // statements keeps its stores near their size. The texts move up only
+  // while the character store's free room is below a bound: past it the
+  // store moves to a new block of its size, so that a long run's store does
+  // not grow with each statement, and each move copies no more than that.)
   const std::uint64_t r = next();
-  std::int32_t chars = r % 8 == 0 ? static_cast<std::int32_t>(r >> 8 & 255) : 0;
+  const bool roomy = static_cast<long long>(c1limit) - c1tmptop >= shufflefreeroom;
+  std::int32_t chars = r % 8 == 0 && !roomy ? static_cast<std::int32_t>(r >> 8 & 255) : 0;
   std::int32_t cells = r % 16 == 1 ? static_cast<std::int32_t>(r >> 16 & 63) : 0;
   bool moved = REALLOC(5, chars);
   if (REALLOC(3, cells)) moved = true;
