@@ -391,12 +391,11 @@ void textfield(Call& c, std::int32_t p, std::span<char> field) {
 }
 
 // The item as the text of a delimited or quoted element: a text without
-// trailing blanks, a number as the plain writer gives it.
+// trailing blanks, a number as free-field WRITE gives it (the shortest text
+// that reads back as the same number).
 std::string elementtext(const Call& c) {
   if (c.istext()) return std::string(trimmed(view(c.text)));
-  std::string s(16, ' ');
-  core::WTSID8(s, *c.num, 0);
-  return std::string(trimmed(s));
+  return core::shortest_text(*c.num);
 }
 
 // Puts s into the record at tpos, as far as it fits (status "3" when not
