@@ -1,10 +1,12 @@
 #include "support/program_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "support/display_user.h"
@@ -14,7 +16,13 @@ namespace testsupport {
 
 namespace {
 
-constexpr int kRunLimit = 55;  // seconds the program may live
+// Seconds the program may live at most: only a program that the test left
+// behind (its process gone without the clean-up) meets this. The test's own
+// bound is on each of its waits, the end included: a busy machine slows a
+// whole run far more than any one step.
+constexpr int kRunLimit = 600;
+// Seconds finish() waits for the end that the test's last step asked for.
+constexpr int kEndLimit = 40;
 
 }  // namespace
 
@@ -81,9 +89,23 @@ int outcome(int status, const std::filesystem::path& logs, std::string& err) {
 
 int ProgramOnADisplay::finish() {
   int status = 0;
-  waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kEndLimit);
+  bool late = false;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      late = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    ::poll(nullptr, 0, 10);
+  }
   pid = -1;
-  return outcome(status, logs.path(), err);
+  const int r = outcome(status, logs.path(), err);
+  if (late)
+    err += "(the program did not end within " + std::to_string(kEndLimit) +
+           " s of the test's last step)\n";
+  return r;
 }
 
 bool ProgramOnADisplay::ended(int& status) {

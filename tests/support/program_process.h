@@ -23,8 +23,9 @@ class ProgramOnADisplay : public ::testing::Test {
   // Starts the program (the binary `program`) with these arguments; the
   // leak checker of the sanitised build looks at what is left at its end.
   void start(const std::string& program, const std::vector<std::string>& args);
-  // Waits for the program's end; its exit status (128 + the signal). Its
-  // standard error is in `err` then.
+  // Waits (bounded) for the program's end; its exit status (128 + the
+  // signal; a program that does not end is killed). Its standard error is
+  // in `err` then.
   int finish();
   // Whether the program has ended, without waiting: then its exit status
   // is in `status` and its standard error in `err`, as after finish().
