@@ -17,6 +17,10 @@
 #include <string>
 #include <tuple>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/charcase.h"
 #include "platform/cp1252.h"
 #include "platform/win_gdi_internal.h"
@@ -38,9 +42,31 @@ bool one_of(const std::string& s, std::initializer_list<const char*> names) {
   return false;
 }
 
+// Brings fontconfig up before its first use. What it parses then (and
+// what its first substitution makes) it keeps until the process ends: the
+// leak checker of a sanitised build is told so here, rather than find and
+// look up those blocks again at the end of every process that drew a text.
+void fontconfig_up() {
+  static const bool up = [] {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler kept_for_good;
+#endif
+    FcInit();
+    FcPattern* pat = FcPatternCreate();
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) FcPatternDestroy(m);
+    FcPatternDestroy(pat);
+    return true;
+  }();
+  (void)up;
+}
+
 // The family fontconfig gives for `family` with the style asked for, and
 // whether it is that family.
 FcPattern* match(const std::string& family, bool bold, bool italic) {
+  fontconfig_up();
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -114,6 +140,7 @@ std::map<FaceKey, Face>& faces() {
 // as long as they are, so that its address never names another.
 FcConfig* current_config() {
   static auto* kept = new std::set<FcConfig*>;
+  fontconfig_up();
   FcConfig* c = FcConfigGetCurrent();
   if (kept->insert(c).second) FcConfigReference(c);
   return c;
@@ -243,6 +270,7 @@ std::string installed_family(const LOGFONTA& lf) {
 }
 
 std::vector<FontFamily> font_families() {
+  fontconfig_up();
   FcPattern* pat = FcPatternCreate();
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_SCALABLE, FC_FONTFORMAT, nullptr);
   FcFontSet* set = FcFontList(nullptr, pat, os);
