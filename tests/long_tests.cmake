@@ -44,7 +44,6 @@ foreach(k RANGE 0 63)
 endforeach()
 foreach(k RANGE 0 31)
   list(APPEND ostrel_long_tests
-       "Scripts/EveryScript.GivesItsExpectedOutcome/${k}" 6
        "Scripts/EveryScript.GivesItsExpectedOutcomeWhileTheStoresMove/${k}" 8)
 endforeach()
 list(LENGTH ostrel_long_tests n)

@@ -6,7 +6,8 @@
 // the run, the special cells $ to $2 bit for bit, the stop word, the
 // message key and values, the failing line and its detail text, the result
 // cell, the store sizes and the cells of every symbol and array of every
-// scope.
+// scope. A script of tests/scripts must moreover leave the outcome its .out
+// file holds.
 //
 // OSTREL_FUZZ_FAST_SEED, OSTREL_FUZZ_FAST_COUNT, OSTREL_FUZZ_FAST_CHANGES,
 // OSTREL_FUZZ_FAST_MS (time of one run before the break key) and
@@ -141,11 +142,16 @@ std::string leftover() {
 // key comes after limit_ms of processor time (or four times that and ten
 // seconds more of sleep, for a run that waits), and the run counts as cut
 // off. Time spent waiting for a processor does not count: a busy machine
-// cuts off no run that an idle one lets end.
-std::string snapshot(const std::string& text, bool fast, long limit_ms) {
+// cuts off no run that an idle one lets end. `in` holds the lines the
+// script's READs from a window take. The clock is the same fixed one in
+// both runs, so that random numbers seeded from it come out alike, unless
+// `realclock` (a script whose outcome is fixed however the clock runs, an
+// ALARM's subroutines running between statements, say).
+std::string snapshot(const std::string& text, bool fast, long limit_ms, const std::string& in,
+                     bool realclock) {
   scriptrun::start();
-  // One clock for both runs: random numbers seeded from it come out alike.
-  plat::set_virtual_clock({2026, 12, 7, 0, 12, 0, 0, 0});
+  scriptrun::input(in);
+  if (!realclock) plat::set_virtual_clock({2026, 12, 7, 0, 12, 0, 0, 0});
   exec::fast::enabled = fast;
   broken = 0;
   scriptrun::breakkeyafter(press_escape, limit_ms, 4 * limit_ms + 10000);
@@ -225,9 +231,12 @@ constexpr long starvedms = 180000;
 
 // Runs every script in both modes, `jobs` children at a time; each child
 // is killed when it is still going deadline_ms (and starvedms) after its
-// start.
+// start. inputs[i], when given, is what the READs of script i take; the
+// scripts of the corpus run on the real clock, as their outcomes were
+// made (see snapshot).
 std::vector<Pair> runboth(const std::vector<std::string>& texts, long limit_ms, long deadline_ms,
-                          int jobs) {
+                          int jobs, const std::vector<std::string>& inputs = {},
+                          bool realclock = false) {
   std::vector<Pair> out(texts.size());
   const testsupport::TempDir errs;
   std::vector<Child> running;
@@ -241,6 +250,7 @@ std::vector<Pair> runboth(const std::vector<std::string>& texts, long limit_ms, 
         continue;
       }
       const std::string errfile = errs.file("e" + std::to_string(next));
+      const std::string input = next < inputs.size() ? inputs[next] : "";
       const pid_t pid = fork();
       if (pid == 0) {
         // (A group of its own: the deadline ends the general run's child too.)
@@ -256,12 +266,12 @@ std::vector<Pair> runboth(const std::vector<std::string>& texts, long limit_ms, 
         // made) does not reach the other.
         const pid_t general = fork();
         if (general == 0) {
-          writeframe(fds[1], 'G', snapshot(texts[next], false, limit_ms));
+          writeframe(fds[1], 'G', snapshot(texts[next], false, limit_ms, input, realclock));
           _exit(0);
         }
         if (general > 0) waitpid(general, nullptr, 0);
         writeall(2, "== fast ==\n");
-        writeframe(fds[1], 'F', snapshot(texts[next], true, limit_ms));
+        writeframe(fds[1], 'F', snapshot(texts[next], true, limit_ms, input, realclock));
         _exit(0);
       }
       setpgid(pid, pid);
@@ -368,8 +378,7 @@ std::vector<fs::path> scripts() {
                            ? fs::path(other)
                            : testsupport::source_dir() / "tests" / "scripts";
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".ost" && e.path().stem() != "char_length_huge")
-      out.push_back(e.path());
+    if (e.path().extension() == ".ost") out.push_back(e.path());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -436,6 +445,9 @@ void expectoutcome(const std::string& text, std::string_view outcome) {
 // them all.
 constexpr int shards = 64;
 
+// Every script of the corpus, both ways: the fast run leaves what the
+// general run leaves, and its outcome is the one in <name>.out beside the
+// script (the READs from a window take <name>.in, when there is one).
 class EveryScriptOnBothPaths : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryScriptOnBothPaths, LeavesWhatTheGeneralPathLeaves) {
@@ -444,12 +456,17 @@ TEST_P(EveryScriptOnBothPaths, LeavesWhatTheGeneralPathLeaves) {
   for (std::size_t i = static_cast<std::size_t>(GetParam()); i < every.size(); i += shards)
     all.push_back(every[i]);
   ASSERT_FALSE(all.empty());
-  std::vector<std::string> texts;
-  for (const auto& p : all) texts.push_back(crlf(testsupport::read_file(p)));
+  std::vector<std::string> texts, inputs;
+  for (const auto& p : all) {
+    texts.push_back(crlf(testsupport::read_file(p)));
+    fs::path in = p;
+    in.replace_extension(".in");
+    inputs.push_back(fs::exists(in) ? testsupport::read_file(in) : "");
+  }
   // Every script of the corpus ends by itself; the longest fits take
   // seconds, many more on a busy machine under the sanitizers, so the break
   // key waits long enough not to end one of them.
-  const auto got = runboth(texts, 20000, 90000, jobs());
+  const auto got = runboth(texts, 20000, 90000, jobs(), inputs, true);
   const std::uint32_t print = mutants::envnum("OSTREL_FAST_PRINT", 0);
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string nm = all[i].filename().string();
@@ -468,6 +485,17 @@ TEST_P(EveryScriptOnBothPaths, LeavesWhatTheGeneralPathLeaves) {
     }
     const std::string fault = fastfault(p);
     EXPECT_TRUE(fault.empty()) << nm << ": " << fault << errtail(p);
+    fs::path expected = all[i];
+    expected.replace_extension(".out");
+    if (!fs::exists(expected)) {
+      ADD_FAILURE() << nm << ": no expected outcome beside the script";
+      continue;
+    }
+    if (p.gotfast && p.fast != timedout) {
+      EXPECT_EQ(testsupport::without_end_lines(outcomepart(p.fast)),
+                testsupport::without_end_lines(testsupport::read_file(expected)))
+          << nm;
+    }
   }
 }
 

@@ -1,10 +1,11 @@
-// The suite of real scripts: every tests/scripts/<name>.ost is compiled and
-// run as RUN does, without a display, and its outcome (the main program's
-// variables, the stop word, the message key) must equal <name>.out beside it.
-// Each script runs in a child process of its own. The scripts are dealt to
-// a few shards, each a test of its own, so that ctest runs them side by
-// side and no one test's clock has to hold the whole suite on a busy
-// machine.
+// The suite of real scripts while the stores move: every
+// tests/scripts/<name>.ost is compiled and run as RUN does, without a
+// display, and its outcome (the main program's variables, the stop word,
+// the message key) must equal <name>.out beside it. (The run as it stands,
+// on both paths, is FastPath's EveryScriptOnBothPaths.) Each script runs in
+// a child process of its own. The scripts are dealt to a few shards, each
+// a test of its own, so that ctest runs them side by side and no one
+// test's clock has to hold the whole suite on a busy machine.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -29,12 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using testsupport::crlf;
-
-// The text without blank lines at its end (an editor may add one).
-std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
 
 // Runs the script in a child process of its own, so that no state of one
 // script can reach the next and a script that never ends is cut off.
@@ -103,27 +98,7 @@ std::vector<fs::path> shard(int k) {
 
 class EveryScript : public ::testing::TestWithParam<int> {};
 
-TEST_P(EveryScript, GivesItsExpectedOutcome) {
-  const auto all = shard(GetParam());
-  ASSERT_FALSE(all.empty());
-  for (const fs::path& p : all) {
-    SCOPED_TRACE(p.filename().string());
-    fs::path expected = p;
-    expected.replace_extension(".out");
-    if (!fs::exists(expected)) {
-      ADD_FAILURE() << "no expected outcome beside the script";
-      continue;
-    }
-    // What the script's READs from a window take, when it has any.
-    fs::path in = p;
-    in.replace_extension(".in");
-    const std::string got =
-        isolated(crlf(testsupport::read_file(p)), fs::exists(in) ? testsupport::read_file(in) : "");
-    EXPECT_EQ(trimmed(got), trimmed(testsupport::read_file(expected)));
-  }
-}
-
-// The same scripts while the stores move before every statement (each text
+// The scripts while the stores move before every statement (each text
 // and array to a new block, the old one marked and freed): a position kept
 // across a growth reads the marker or freed memory. The seed is a fixed one
 // unless OSTREL_STORE_SHUFFLE names another; a failure names it.
@@ -145,7 +120,8 @@ TEST_P(EveryScript, GivesItsExpectedOutcomeWhileTheStoresMove) {
         isolated(crlf(testsupport::read_file(p)), fs::exists(in) ? testsupport::read_file(in) : "");
     fs::path expected = p;
     expected.replace_extension(".out");
-    EXPECT_EQ(trimmed(got), trimmed(testsupport::read_file(expected)));
+    EXPECT_EQ(testsupport::without_end_lines(got),
+              testsupport::without_end_lines(testsupport::read_file(expected)));
   }
   core::storeshuffle = 0;
 }

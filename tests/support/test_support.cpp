@@ -115,6 +115,11 @@ std::string crlf(const std::string& text) {
   return out;
 }
 
+std::string without_end_lines(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 std::string in_child(const std::function<std::string()>& check) {
   constexpr unsigned kChildSeconds = 50;
   int fds[2];

@@ -82,6 +82,9 @@ std::string command_output(const std::string& command);
 
 // Script text with CR LF line ends, as the editor keeps it.
 std::string crlf(const std::string& text);
+// The text without the line ends and blank lines at its end (an editor
+// may add one).
+std::string without_end_lines(std::string text);
 
 // Runs the check in a forked child process and returns what it reports
 // (empty: all went well; gtest's checks do not reach back from a child). In
