@@ -56,8 +56,22 @@ function(ostrel_test_folder folder)
                         GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${folder} PRIVATE
     OSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(test_${folder}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "OSTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 600)
+  # The program's ctest entries are written once it is built
+  # (cmake/TestGroups.cmake) and read by ctest from the file below.
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/test_${folder}_entries.cmake)
+  set(long ${PROJECT_SOURCE_DIR}/tests/long_tests.cmake)
+  add_custom_command(OUTPUT ${entries}
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:test_${folder}>
+            -D OUT=${entries} -D LONG=${long} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+            -D ENVIRONMENT=OSTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake
+    DEPENDS test_${folder} ${long} ${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake
+    COMMENT "Listing the tests of test_${folder}"
+    VERBATIM)
+  add_custom_target(test_${folder}_entries ALL DEPENDS ${entries})
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/test_${folder}_include.cmake)
+  file(WRITE ${include}
+       "if(EXISTS \"${entries}\")\n  include(\"${entries}\")\n"
+       "else()\n  add_test(test_${folder}_NOT_BUILT test_${folder}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
