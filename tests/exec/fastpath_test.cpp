@@ -11,8 +11,8 @@
 //
 // OSTREL_FUZZ_FAST_SEED, OSTREL_FUZZ_FAST_COUNT, OSTREL_FUZZ_FAST_CHANGES,
 // OSTREL_FUZZ_FAST_MS (time of one run before the break key) and
-// OSTREL_FUZZ_FAST_JOBS (children at once) choose a longer differential fuzz
-// run by hand, OSTREL_FUZZ_FAST_SHOW how many differing mutants are shown;
+// OSTREL_FUZZ_FAST_JOBS (children at once: 3, for a shard of the corpus 1) choose a longer
+// differential fuzz run by hand, OSTREL_FUZZ_FAST_SHOW how many differing mutants are shown;
 // OSTREL_FUZZ_CORPUS another folder of scripts to mutate.
 // OSTREL_FAST_SCRIPTS names another folder of scripts to run both ways, and
 // with OSTREL_FAST_PRINT=1 the outcome of each on the general path is
@@ -466,7 +466,11 @@ TEST_P(EveryScriptOnBothPaths, LeavesWhatTheGeneralPathLeaves) {
   // Every script of the corpus ends by itself; the longest fits take
   // seconds, many more on a busy machine under the sanitizers, so the break
   // key waits long enough not to end one of them.
-  const auto got = runboth(texts, 20000, 90000, jobs(), inputs, true);
+  // (One child at a time: ctest runs the shards side by side, and more
+  // children than processors only make each run slower.)
+  const auto got =
+      runboth(texts, 20000, 90000, static_cast<int>(mutants::envnum("OSTREL_FUZZ_FAST_JOBS", 1)),
+              inputs, true);
   const std::uint32_t print = mutants::envnum("OSTREL_FAST_PRINT", 0);
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string nm = all[i].filename().string();
