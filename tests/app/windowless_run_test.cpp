@@ -32,7 +32,10 @@ struct Outcome {
   std::string err;
 };
 
-constexpr unsigned runlimit = 50;  // seconds
+// A run that loops is cut off by processor time, which a busy machine does
+// not spend faster; the clock only ends a run blocked for good.
+constexpr unsigned runlimit = 50;       // seconds of processor time
+constexpr unsigned blockedlimit = 300;  // seconds
 
 // The user the program runs as when a test needs one whom the rights of a
 // folder bind: the superuser's test runs it as "nobody".
@@ -65,7 +68,9 @@ pid_t start_ostrel(const fs::path& folder, const std::vector<std::string>& args,
       const rlimit limit{static_cast<rlim_t>(filelimit), static_cast<rlim_t>(filelimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    alarm(runlimit);
+    const rlimit cpu{runlimit, runlimit + 5};
+    setrlimit(RLIMIT_CPU, &cpu);
+    alarm(blockedlimit);
     dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     std::vector<char*> argv{const_cast<char*>(OSTREL_BINARY)};
@@ -89,7 +94,9 @@ Outcome finish_ostrel(pid_t pid, const std::string& out, const std::string& err)
   if (!out.empty()) r.out = read_file(out);
   r.err = read_file(err);
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
-    r.err += "(the run did not end within " + std::to_string(runlimit) + " seconds)\n";
+    r.err += "(the run did not end within " + std::to_string(blockedlimit) + " seconds)\n";
+  if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+    r.err += "(the run used up its " + std::to_string(runlimit) + " seconds of processor time)\n";
   return r;
 }
 
@@ -255,8 +262,7 @@ TEST_F(Windowless, AStatementWhoseWorkRunsOutOfMemoryStopsWithTheStoreKey) {
 
   // (The values fit the floating-point store; the sort's work beside them
   // does not.)
-  r = run("sort.ost",
-          "DIMENSION X(400000)\nB = 1\nX = 7\nN = SORT(Vector=X)\nC = 2\nEND\n");
+  r = run("sort.ost", "DIMENSION X(400000)\nB = 1\nX = 7\nN = SORT(Vector=X)\nC = 2\nEND\n");
   EXPECT_EQ(r.status, 1);
   const std::size_t b = r.out.find("\nB=");
   ASSERT_NE(b, std::string::npos) << r.out.substr(0, 200) << r.err;
@@ -473,9 +479,8 @@ TEST_F(Windowless, TwoRunsAppendingToOneFileAtOnceLoseAndCutNoRecord) {
     int number = 0;
     char dashes[64] = {};
     const bool whole = std::sscanf(line.c_str(), "%c %d %63s", &who, &number, dashes) == 3 &&
-                       (who == 'A' || who == 'B') &&
-                       std::string(dashes) == std::string(40, '-') && line.back() == '\r' &&
-                       number == next[who - 'A'];
+                       (who == 'A' || who == 'B') && std::string(dashes) == std::string(40, '-') &&
+                       line.back() == '\r' && number == next[who - 'A'];
     if (whole) {
       ++next[who - 'A'];
     } else if (bad++ == 0) {
