@@ -1106,7 +1106,7 @@ TEST_F(EditorDisplayTest, NoValueOrTextOfAnEarlierBoxOutlivesIt) {
 namespace {
 
 // The status bar's User field, where a step tells of its line.
-std::string userfield() { return std::string(ide::statusfields[4].text.data()); }
+std::string userfield() { return testsupport::fieldtext(ide::statusfields[4].text.view()); }
 
 // Typing a script top down, each line run as a step by its Enter: a block
 // DO or IF whose ENDDO or ENDIF is not typed yet is a right line and runs
@@ -1501,7 +1501,7 @@ TEST_F(EditorDisplayTest, AStepTellsTheLineItRunsAndWhereItStopped) {
 }
 
 // The status bar's Line field.
-std::string linefield() { return std::string(ide::statusfields[0].text.data()); }
+std::string linefield() { return testsupport::fieldtext(ide::statusfields[0].text.view()); }
 
 // Alt+T on a loop: while the trace goes on, the editor shows the line it
 // runs, the cursor on its row (on its first character) and its number in

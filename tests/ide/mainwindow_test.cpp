@@ -13,6 +13,7 @@
 #include "platform/win_message.h"
 #include "platform/win_window.h"
 #include "plot/fontslots.h"
+#include "support/test_support.h"
 #include "toolkit/statusbar.h"
 
 namespace {
@@ -21,7 +22,7 @@ using idetest::IdeTest;
 
 win::HWND main_window() { return static_cast<win::HWND>(idetest::mainwindow()); }
 
-std::string field(int k) { return std::string(ide::statusfields[k - 1].text.data()); }
+std::string field(int k) { return testsupport::fieldtext(ide::statusfields[k - 1].text.view()); }
 
 std::string caption() {
   char buf[300] = {};

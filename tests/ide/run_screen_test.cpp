@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/runwords.h"
-#include "core/symbols.h"
 #include "core/stores.h"
+#include "core/symbols.h"
 #include "editor_keys.h"
 #include "exec/headless_run.h"
 #include "exec/windowlist.h"
@@ -36,12 +36,13 @@
 #include "ide_fixture.h"
 #include "platform/win_message_box.h"
 #include "platform/win_window.h"
+#include "support/test_support.h"
 #include "toolkit/records.h"
 
 namespace idetest {
 namespace {
 
-std::string field(int k) { return std::string(ide::statusfields[k - 1].text.data()); }
+std::string field(int k) { return testsupport::fieldtext(ide::statusfields[k - 1].text.view()); }
 std::string userfield() { return field(5); }
 
 std::string script(int lines) {
@@ -648,14 +649,16 @@ TEST_F(RunScreenTest, ASaveCancelledLeavesTheRowsAsARedrawShowsThem) {
 // time shows after the status bar told how the run or the step ended.
 TEST_F(RunScreenTest, TheCpuTimeSwitchShowsTheStopwatchAfterARunAndAStep) {
   std::string afterrun, afterstep;
-  run(file("five.ost", script(5)),
-      {[] { win::PostMessageA(static_cast<win::HWND>(mainwindow()), win::WM_COMMAND, ide::cmd::cputime, 0); },
-       [] { with(win::VK_MENU, 'R'); },
-       [&] {
-         afterrun = userfield();
-         with(win::VK_MENU, 'S');
-       },
-       [&] { afterstep = userfield(); }});
+  run(file("five.ost", script(5)), {[] {
+                                      win::PostMessageA(static_cast<win::HWND>(mainwindow()),
+                                                        win::WM_COMMAND, ide::cmd::cputime, 0);
+                                    },
+                                    [] { with(win::VK_MENU, 'R'); },
+                                    [&] {
+                                      afterrun = userfield();
+                                      with(win::VK_MENU, 'S');
+                                    },
+                                    [&] { afterstep = userfield(); }});
   EXPECT_TRUE(afterrun.starts_with("CPU ") && afterrun.find(" microsec") != std::string::npos)
       << afterrun;
   EXPECT_TRUE(afterstep.starts_with("CPU ")) << afterstep;
@@ -675,12 +678,13 @@ TEST_F(RunScreenTest, TheEditorRowsBackgroundChosenIsKeptDrawnAndSaved) {
   int rows = 0;
   // (Started without a script: a script named on the command line keeps
   // the setup file as it is.)
-  run("", {[] { win::PostMessageA(static_cast<win::HWND>(mainwindow()), win::WM_COMMAND, 10302, 0); },
-              [] { press(win::VK_DOWN); },
-              [&] {
-                chosen = ide::colnum(8);
-                rows = rowsof(ide::colour(7));
-              }});
+  run("",
+      {[] { win::PostMessageA(static_cast<win::HWND>(mainwindow()), win::WM_COMMAND, 10302, 0); },
+       [] { press(win::VK_DOWN); },
+       [&] {
+         chosen = ide::colnum(8);
+         rows = rowsof(ide::colour(7));
+       }});
   run("", {[&] { again = ide::colnum(8); }});
   EXPECT_EQ(chosen, 7);
   EXPECT_GE(rows, 2) << "the rows are not drawn on the colour chosen";
@@ -705,8 +709,8 @@ TEST_F(RunScreenTest, KeysPressedDuringAPauseReachTheKeyAndTheLabelJump) {
       {[] { with(win::VK_MENU, 'R'); },
        waitfor(inloop(5, 7), "the run in its first pause", [] { type("x"); }),
        waitfor(inloop(8, 9), "the run past KEY()", [] { type("5"); }),
-       waitfor([this] { return std::filesystem::exists(dir.file("kj.txt")); },
-               "the run at label 5", [] {})});
+       waitfor([this] { return std::filesystem::exists(dir.file("kj.txt")); }, "the run at label 5",
+               [] {})});
   std::istringstream in(testsupport::read_file(dir.file("kj.txt")));
   double k = 0, j = 0;
   in >> k >> j;

@@ -120,6 +120,12 @@ std::string without_end_lines(std::string text) {
   return text;
 }
 
+std::string fieldtext(std::string_view all) {
+  all = all.substr(0, all.find('\0'));
+  while (!all.empty() && all.back() == ' ') all.remove_suffix(1);
+  return std::string(all);
+}
+
 std::string in_child(const std::function<std::string()>& check) {
   constexpr unsigned kChildSeconds = 50;
   int fds[2];

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,10 @@ std::string crlf(const std::string& text);
 // The text without the line ends and blank lines at its end (an editor
 // may add one).
 std::string without_end_lines(std::string text);
+// A text field of fixed length (all of it) as the text it holds: up to a
+// NUL, where a C string was written into it, without its blank padding.
+// (It may be being written meanwhile: nothing past its end is read.)
+std::string fieldtext(std::string_view all);
 
 // Runs the check in a forked child process and returns what it reports
 // (empty: all went well; gtest's checks do not reach back from a child). In
