@@ -19,6 +19,10 @@ namespace win::seam {
 // to (WindowFromDC), or null for a memory surface.
 HDC make_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, const RECT& clip,
                     HWND owner);
+// Drawing side: a context on the screen, drawing into `surface` (the
+// desktop's) within `clip`; before it first reads or changes a pixel the
+// window side composes the screen into the surface (compose_screen).
+HDC make_screen_dc(cairo_surface_t* surface, const RECT& clip);
 // Drawing side: ends such a context; its selected objects go back to their
 // owners, the surface is flushed.
 void free_surface_dc(HDC dc);
@@ -29,5 +33,8 @@ void free_surface_dc(HDC dc);
 // whole_window set the origin and clip cover the non-client area too.
 // Null when the window is not valid.
 cairo_surface_t* window_surface(HWND wnd, bool whole_window, POINT* origin, RECT* clip);
+// Window side: the screen as the user sees it, painted into s: the
+// desktop's colour under the visible top-level windows, the lowest first.
+void compose_screen(cairo_surface_t* s);
 
 }  // namespace win::seam

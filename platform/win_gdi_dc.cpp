@@ -81,6 +81,10 @@ Cover make_cover(const Dc& d, RECT box) {
 
 bool begin_pixels(Dc& d, PixelView& v) {
   if (!d.raster || !d.surface) return false;
+  if (d.compose_first) {
+    d.compose_first = false;
+    seam::compose_screen(d.surface);
+  }
   Bitmap* b = nullptr;
   if (memory_bitmap_needs_sync(d, &b)) dib_sync_in(*b);
   cairo_surface_flush(d.surface);
@@ -233,6 +237,12 @@ HDC make_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, const 
   d->info = plat::gdi_screen;
   select_defaults(*d);
   return add_dc(std::move(d));
+}
+
+HDC make_screen_dc(cairo_surface_t* surface, const RECT& clip) {
+  HDC dc = make_surface_dc(surface, 0, 0, clip, nullptr);
+  if (Dc* d = win::detail::dc(dc)) d->compose_first = true;
+  return dc;
 }
 
 void free_surface_dc(HDC hdc) { drop_dc(hdc); }

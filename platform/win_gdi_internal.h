@@ -134,6 +134,7 @@ struct Dc {
   POINT origin;                        // logical (0,0) in the surface
   RECT clip;                           // surface pixels the context may change
   HWND owner = nullptr;
+  bool compose_first = false;  // the screen, composed when its pixels are wanted
   plat::DeviceInfo info;
   std::uint32_t pen = 0, brush = 0, font = 0, bitmap = 0, palette = 0;
   COLORREF bk_color = 0x00FFFFFF;

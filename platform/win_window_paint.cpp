@@ -51,27 +51,19 @@ std::unordered_map<std::uint32_t, HWND> window_dcs;
 // The window LockWindowUpdate keeps from painting.
 HWND locked_window = nullptr;
 
-// The screen as the user sees it, in the desktop's surface: the desktop's
-// colour under the visible top-level windows, the lowest first.
-void compose_screen(Window& d) {
+// The desktop's surface at the screen's size; a new one is left blank
+// until its pixels are wanted (a screen context is mostly asked only for
+// its font's measures).
+cairo_surface_t* desktop_surface() {
+  Window& d = desktop();
   if (d.surface == nullptr || cairo_image_surface_get_width(d.surface) != width(d) ||
-      cairo_image_surface_get_height(d.surface) != height(d))
-    make_surface(d);
-  cairo_t* cr = cairo_create(d.surface);
-  const COLORREF c = GetSysColor(COLOR_DESKTOP);
-  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-  cairo_paint(cr);
-  for (auto it = d.children.rbegin(); it != d.children.rend(); ++it) {
-    Window* w = find(*it);
-    if (w == nullptr || w->surface == nullptr || (w->style & WS_VISIBLE) == 0 ||
-        (w->style & WS_MINIMIZE) != 0)
-      continue;
-    cairo_surface_flush(w->surface);
-    cairo_set_source_surface(cr, w->surface, w->rect.left, w->rect.top);
-    cairo_paint(cr);
+      cairo_image_surface_get_height(d.surface) != height(d)) {
+    free_surface(d);
+    d.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width(d)),
+                                           std::max(1, height(d)));
+    d.blank = true;
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(d.surface);
+  return d.surface;
 }
 
 void fill_white(cairo_surface_t* s) {
@@ -351,14 +343,17 @@ void reset_paint() {
 HDC window_dc(HWND wnd, bool whole) {
   POINT origin;
   RECT clip;
+  HDC dc = nullptr;
   if (wnd == nullptr) {
+    // The screen: composed when the context first reads or draws pixels.
     wnd = desktop_handle();
-    compose_screen(desktop());
+    dc = seam::make_screen_dc(desktop_surface(), desktop().rect);
+  } else {
+    cairo_surface_t* s = seam::window_surface(wnd, whole, &origin, &clip);
+    if (s == nullptr) return nullptr;
+    dc = seam::make_surface_dc(s, origin.x, origin.y, clip,
+                               wnd == desktop_handle() ? nullptr : wnd);
   }
-  cairo_surface_t* s = seam::window_surface(wnd, whole, &origin, &clip);
-  if (s == nullptr) return nullptr;
-  HDC dc =
-      seam::make_surface_dc(s, origin.x, origin.y, clip, wnd == desktop_handle() ? nullptr : wnd);
   if (dc != nullptr) window_dcs[handle_value(dc)] = wnd;
   return dc;
 }
@@ -374,9 +369,11 @@ cairo_surface_t* window_surface(HWND wnd, bool whole_window, POINT* origin, RECT
   if (w == nullptr) return nullptr;
   if (wnd == desktop_handle()) {
     Window& d = desktop();
-    if (d.surface == nullptr || cairo_image_surface_get_width(d.surface) != width(d) ||
-        cairo_image_surface_get_height(d.surface) != height(d))
-      make_surface(d);
+    desktop_surface();
+    if (d.blank) {
+      fill_white(d.surface);
+      d.blank = false;
+    }
     if (origin) *origin = {0, 0};
     if (clip) *clip = d.rect;
     return d.surface;
@@ -396,6 +393,26 @@ cairo_surface_t* window_surface(HWND wnd, bool whole_window, POINT* origin, RECT
   if (origin) *origin = whole_window ? off : POINT{off.x + w->client.left, off.y + w->client.top};
   if (clip) *clip = r;
   return t->surface;
+}
+
+void compose_screen(cairo_surface_t* s) {
+  Window& d = desktop();
+  if (s == d.surface) d.blank = false;
+  cairo_t* cr = cairo_create(s);
+  const COLORREF c = GetSysColor(COLOR_DESKTOP);
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+  cairo_paint(cr);
+  for (auto it = d.children.rbegin(); it != d.children.rend(); ++it) {
+    Window* w = find(*it);
+    if (w == nullptr || w->surface == nullptr || (w->style & WS_VISIBLE) == 0 ||
+        (w->style & WS_MINIMIZE) != 0)
+      continue;
+    cairo_surface_flush(w->surface);
+    cairo_set_source_surface(cr, w->surface, w->rect.left, w->rect.top);
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
 }
 
 }  // namespace win::seam
