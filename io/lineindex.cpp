@@ -55,12 +55,17 @@ char endbyte(std::int32_t code) {
 // returns false or the file ends. The status of a failed read, else 0.
 template <class Take>
 int scanbytes(std::int32_t unit, std::int64_t from, Take&& take) {
-  std::vector<char> piece(static_cast<std::size_t>(piecebytes));
-  for (std::int64_t at = std::max<std::int64_t>(from, 1);;) {
+  // (No larger than the file holds from there, and a little more for a
+  // file that grows meanwhile: most files are far smaller than a piece.)
+  const std::int64_t start = std::max<std::int64_t>(from, 1);
+  const std::int64_t left = std::max<std::int64_t>(unitsize(unit) - start + 1, 0);
+  std::vector<char> piece(static_cast<std::size_t>(std::min(left + 4096, piecebytes)));
+  const auto size = static_cast<std::int64_t>(piece.size());
+  for (std::int64_t at = start;;) {
     std::int64_t got = 0;
     const int st = plat::read_stream(unit, piece, at, &got);
     if (got > 0 && !take(static_cast<const char*>(piece.data()), got, at)) return 0;
-    if (st == plat::iostat_eof || (st == 0 && got < piecebytes)) return 0;
+    if (st == plat::iostat_eof || (st == 0 && got < size)) return 0;
     if (st != 0) return st;
     at += got;
   }
