@@ -341,18 +341,18 @@ void reset_paint() {
 }
 
 HDC window_dc(HWND wnd, bool whole) {
-  POINT origin;
-  RECT clip;
   HDC dc = nullptr;
   if (wnd == nullptr) {
     // The screen: composed when the context first reads or draws pixels.
     wnd = desktop_handle();
     dc = seam::make_screen_dc(desktop_surface(), desktop().rect);
   } else {
+    POINT origin;
+    RECT clip;
     cairo_surface_t* s = seam::window_surface(wnd, whole, &origin, &clip);
     if (s == nullptr) return nullptr;
-    dc = seam::make_surface_dc(s, origin.x, origin.y, clip,
-                               wnd == desktop_handle() ? nullptr : wnd);
+    dc =
+        seam::make_surface_dc(s, origin.x, origin.y, clip, wnd == desktop_handle() ? nullptr : wnd);
   }
   if (dc != nullptr) window_dcs[handle_value(dc)] = wnd;
   return dc;

@@ -71,7 +71,7 @@ struct Window {
   bool destroying = false;
   bool paints_when_read = false;       // plat::paint_when_read
   cairo_surface_t* surface = nullptr;  // top-level windows: all pixels
-  bool blank = false;  // the desktop's surface made but not yet painted
+  bool blank = false;                  // the desktop's surface made but not yet painted
   ScrollBarState hbar, vbar;           // the window's own scroll bars
   std::unique_ptr<ControlData> data;   // built-in controls and dialogs
 };
