@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "core/messages.h"
@@ -62,10 +64,21 @@ void checkcellzero() {
 // Stores from this size on are weighed against the memory left.
 constexpr long long weighedsize = 64LL << 20;
 
+// Copies n elements between two buffers that do not overlap.
+template <class T>
+void copyapart(const T* from, std::size_t n, T* to) {
+  if constexpr (std::is_trivially_copyable_v<T>) {
+    if (n > 0) std::memcpy(to, from, n * sizeof(T));
+  } else {
+    std::copy(from, from + n, to);
+  }
+}
+
 // A fresh buffer of n elements, beginning with the elements of head (as
 // many as fit) and filled with fill after them, or false (and no memory
-// held) when the memory is not there or the test limit refuses it. (Each
-// element is written once: a store that grows is copied, not filled first.)
+// held) when the memory is not there or the test limit refuses it. (A
+// store that grows is copied, not filled first; a plain copy, as the head
+// lies in another buffer.)
 template <class T>
 bool allocate(std::vector<T>& out, long long n, const T& fill, std::span<const T> head = {}) {
   out.clear();
@@ -81,8 +94,10 @@ bool allocate(std::vector<T>& out, long long n, const T& fill, std::span<const T
   }
   try {
     const auto size = static_cast<std::size_t>(n);
+    const std::size_t kept = std::min(head.size(), size);
     out.reserve(size);
-    out.assign(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(head.size(), size)));
+    out.resize(kept);
+    copyapart(head.data(), kept, out.data());
     out.resize(size, fill);
     return true;
   } catch (const std::bad_alloc&) {
@@ -218,7 +233,7 @@ bool growz(std::int32_t extra) {
   if (!freshbuffer<ZStore>(buf, nw, 0.0, std::span<const double>(src).first(low))) return false;
   const std::int32_t g = nw - old;
   if (topsize > 0 && static_cast<std::size_t>(old) < src.size())
-    std::copy(src.begin() + oldtop, src.begin() + old + 1, buf.begin() + (oldtop + g));
+    copyapart(src.data() + oldtop, static_cast<std::size_t>(topsize), buf.data() + (oldtop + g));
   checkcellzero();
   stopsound();
   z.raw().swap(buf);
@@ -266,8 +281,8 @@ bool growc1namen(std::int32_t extra) {
   // The texts of the character variables move up by extra.
   const std::int32_t lim = std::max(c1limit, 1);
   if (lim <= old && static_cast<std::size_t>(old) <= src.size())
-    std::copy(src.begin() + at<CStore>(lim), src.begin() + at<CStore>(old) + 1,
-              buf.begin() + at<CStore>(lim + extra));
+    copyapart(src.data() + at<CStore>(lim), static_cast<std::size_t>(old - lim + 1),
+              buf.data() + at<CStore>(lim + extra));
   stopsound();
   c1namen.raw().swap(buf);
   markleft(buf, leftchar);
