@@ -126,11 +126,22 @@ HWND scan_paint(HWND h, HWND filter) {
 
 }  // namespace
 
+// A new surface stays blank until its pixels are first drawn or read: a
+// window that is never shown or drawn on (the windowless run's) costs no
+// painting.
 void make_surface(Window& w) {
   free_surface(w);
   w.surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width(w)), std::max(1, height(w)));
-  fill_white(w.surface);
+  w.blank = true;
+}
+
+cairo_surface_t* painted_surface(Window& w) {
+  if (w.surface != nullptr && w.blank) {
+    fill_white(w.surface);
+    w.blank = false;
+  }
+  return w.surface;
 }
 
 void resize_surface(Window& w) {
@@ -139,6 +150,7 @@ void resize_surface(Window& w) {
   if (cairo_image_surface_get_width(w.surface) == cx &&
       cairo_image_surface_get_height(w.surface) == cy)
     return;
+  if (w.blank) return make_surface(w);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
   fill_white(s);
   cairo_surface_flush(w.surface);
@@ -230,7 +242,7 @@ HWND next_paint_window(HWND filter) {
 
 void draw_frame(Window& w) {
   Window* t = toplevel_of(w);
-  if (t == nullptr || t->surface == nullptr) return;
+  if (t == nullptr || painted_surface(*t) == nullptr) return;
   const RECT& c = w.client;
   int cx = width(w), cy = height(w);
   if (c.left == 0 && c.top == 0 && c.right == cx && c.bottom == cy) return;
@@ -370,16 +382,13 @@ cairo_surface_t* window_surface(HWND wnd, bool whole_window, POINT* origin, RECT
   if (wnd == desktop_handle()) {
     Window& d = desktop();
     desktop_surface();
-    if (d.blank) {
-      fill_white(d.surface);
-      d.blank = false;
-    }
+    painted_surface(d);
     if (origin) *origin = {0, 0};
     if (clip) *clip = d.rect;
     return d.surface;
   }
   Window* t = toplevel_of(*w);
-  if (t == nullptr || t->surface == nullptr) return nullptr;
+  if (t == nullptr || painted_surface(*t) == nullptr) return nullptr;
   POINT off = offset_in_toplevel(*w);
   RECT r = whole_window ? RECT{off.x, off.y, off.x + width(*w), off.y + height(*w)}
                         : offset(w->client, off.x, off.y);
@@ -407,6 +416,7 @@ void compose_screen(cairo_surface_t* s) {
     if (w == nullptr || w->surface == nullptr || (w->style & WS_VISIBLE) == 0 ||
         (w->style & WS_MINIMIZE) != 0)
       continue;
+    painted_surface(*w);
     cairo_surface_flush(w->surface);
     cairo_set_source_surface(cr, w->surface, w->rect.left, w->rect.top);
     cairo_paint(cr);

@@ -71,7 +71,7 @@ struct Window {
   bool destroying = false;
   bool paints_when_read = false;       // plat::paint_when_read
   cairo_surface_t* surface = nullptr;  // top-level windows: all pixels
-  bool blank = false;                  // the desktop's surface made but not yet painted
+  bool blank = false;                  // the surface made but not yet painted (white when used)
   ScrollBarState hbar, vbar;           // the window's own scroll bars
   std::unique_ptr<ControlData> data;   // built-in controls and dialogs
 };
@@ -142,6 +142,8 @@ bool needs_paint(const Window& w);
 // WM_NCPAINT on the way where owed; null when none.
 HWND next_paint_window(HWND filter);
 void make_surface(Window& w);
+// The window's surface, filled white first if it is still blank.
+cairo_surface_t* painted_surface(Window& w);
 void resize_surface(Window& w);
 void free_surface(Window& w);
 void draw_frame(Window& w);
