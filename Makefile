@@ -55,13 +55,13 @@ build: deps $(RELEASE_DIR)/build.ninja
 # kept seeds and every script of the corpus run in both.
 test: deps $(TEST_DIR)/build.ninja
 	ninja -C $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && export ASAN_OPTIONS=detect_leaks=1 \
+	cd $(TEST_DIR) && export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:malloc_context_size=10 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 && \
 	  ctest --output-on-failure -j $(JOBS)
 
 test-full: deps $(TEST_DIR)/build.ninja
 	ninja -C $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && export ASAN_OPTIONS=detect_leaks=1 \
+	cd $(TEST_DIR) && export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:malloc_context_size=10 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 OSTREL_TEST_FULL=1 && \
 	  ctest --output-on-failure -j $(JOBS)
 

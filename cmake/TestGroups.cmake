@@ -1,14 +1,15 @@
 # Writes the ctest entries of one test program (run after the program is
 # built): each test named in long_tests.cmake runs in a process of its own;
-# the other tests of a suite run a few to a process, since starting a
-# sanitised test program and checking it for leaks at its end cost more
+# the other tests run a few to a process, in the program's order (a group
+# may hold the end of one suite and the start of the next), since starting
+# a sanitised test program and checking it for leaks at its end cost more
 # than most of its tests do.
 #
 # -D TEST_EXECUTABLE=<program> -D OUT=<file to write> -D LONG=<long_tests.cmake>
 # -D WORKDIR=<folder the tests run in> -D ENVIRONMENT=<name=value>
 cmake_minimum_required(VERSION 3.20)
 
-set(per_process 6)
+set(per_process 8)
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}"
@@ -62,7 +63,6 @@ foreach(line IN LISTS lines)
   # (A parameter's value follows a "#"; it may hold anything.)
   string(REGEX REPLACE "[ ]*#.*$" "" line "${line}")
   if(line MATCHES "^([^ ].*\\.)$")
-    emit_group()
     set(suite "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^  ([^ ]+)$" AND NOT suite STREQUAL "")
     set(full "${suite}${CMAKE_MATCH_1}")

@@ -31,8 +31,10 @@ set(ostrel_long_tests
   "PipelineFuzz.NoMutatedScriptCrashesCorruptsOrHangs" 15
   "PlotPicture.AStripChartSlidesToThePictureOfAWholeDrawing" 15
   "LineIndex.RandomFilesLoseNoByteOfTheirLastLine" 15
-  "Paces/SelectionAtAPace.TheRowsShownSelectedToTheLastLineAreTheLinesCut/1" 15
-  "Paces/SelectionAtAPace.TheRowsShownSelectedToTheLastLineAreTheLinesCut/0" 6
+  "Paces/SelectionAtAPace.TheRowsShownSelectedToTheLastLineAreTheLinesCut/1" 8
+  "Paces/SelectionAtAPace.TheWholeTextOrItsEndSelectedIsWhatIsCut/1" 8
+  "Paces/SelectionAtAPace.TheRowsShownSelectedToTheLastLineAreTheLinesCut/0" 4
+  "Paces/SelectionAtAPace.TheWholeTextOrItsEndSelectedIsWhatIsCut/0" 4
   "Paces/SelectionAtAPace.EnterAfterAFailedStepOpensTheNewLine/1" 8
   "ProgramOnADisplay.TheWindowComesBackAtItsPlaceAndSizeStartAfterStart" 10
   "ProgramOnADisplay.AlarmsGoOffBetweenStatementsAndWhileAlarmOneWaits" 6

@@ -671,7 +671,14 @@ int EditorDisplayTest::findrow(const std::string& text, int pace) {
   return row;
 }
 
-class SelectionAtAPace : public EditorDisplayTest, public ::testing::WithParamInterface<int> {};
+class SelectionAtAPace : public EditorDisplayTest, public ::testing::WithParamInterface<int> {
+ protected:
+  struct Case {
+    int line, presses;
+    KeySym modifier, cut;
+  };
+  void cutsafterselecting(std::initializer_list<Case> cases);
+};
 
 // From a line, Shift+Down until the selection reaches the last line (or
 // stops above it), typed as a person types without waiting for the
@@ -679,17 +686,11 @@ class SelectionAtAPace : public EditorDisplayTest, public ::testing::WithParamIn
 // selection's colour) are the lines that Delete or Ctrl+X then takes, or
 // that Ctrl+C copies (pasted back below the cursor line). From the first line
 // past the end, the whole text goes and one empty line stays.
-TEST_P(SelectionAtAPace, TheRowsShownSelectedToTheLastLineAreTheLinesCut) {
+void SelectionAtAPace::cutsafterselecting(std::initializer_list<Case> cases) {
   const std::string original = hello();
   const std::vector<std::string> before = linesof(original);
   ASSERT_EQ(before.size(), 16u);
-  struct Case {
-    int line, presses;
-    KeySym modifier, cut;
-  };
-  for (const Case c :
-       {Case{12, 4, 0, XK_Delete}, Case{14, 3, XK_Control_L, XK_x}, Case{1, 17, 0, XK_Delete},
-        Case{13, 2, XK_Control_L, XK_x}, Case{3, 4, XK_Control_L, XK_c}}) {
+  for (const Case c : cases) {
     SCOPED_TRACE("line " + std::to_string(c.line) + ", Shift+Down " + std::to_string(c.presses) +
                  " times at " + std::to_string(GetParam()) + " ms");
     write_file(script, original);
@@ -730,6 +731,17 @@ TEST_P(SelectionAtAPace, TheRowsShownSelectedToTheLastLineAreTheLinesCut) {
       EXPECT_LE(after.size(), 1u) << read_file(script);
     }
   }
+}
+
+TEST_P(SelectionAtAPace, TheRowsShownSelectedToTheLastLineAreTheLinesCut) {
+  cutsafterselecting({Case{12, 4, 0, XK_Delete}, Case{13, 2, XK_Control_L, XK_x},
+                      Case{3, 4, XK_Control_L, XK_c}});
+}
+
+// The same from the first line past the end, and near the end with Ctrl+X
+// (a test of its own: keys at a slow pace take their time).
+TEST_P(SelectionAtAPace, TheWholeTextOrItsEndSelectedIsWhatIsCut) {
+  cutsafterselecting({Case{14, 3, XK_Control_L, XK_x}, Case{1, 17, 0, XK_Delete}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, SelectionAtAPace, ::testing::Values(50, 250));

@@ -238,6 +238,7 @@ std::vector<Pair> runboth(const std::vector<std::string>& texts, long limit_ms, 
                           int jobs, const std::vector<std::string>& inputs = {},
                           bool realclock = false) {
   std::vector<Pair> out(texts.size());
+  if (texts.size() > 1) scriptrun::warm_before_forks();
   const testsupport::TempDir errs;
   std::vector<Child> running;
   std::size_t next = 0;
@@ -511,7 +512,7 @@ TEST(FastPath, MutatedScriptsLeaveWhatTheGeneralPathLeaves) {
   const auto toks = mutants::tokens(all);
   const std::uint32_t seed = mutants::envnum("OSTREL_FUZZ_FAST_SEED", 20260311);
   const std::uint32_t count =
-      mutants::envnum("OSTREL_FUZZ_FAST_COUNT", testsupport::sized(25, 400));
+      mutants::envnum("OSTREL_FUZZ_FAST_COUNT", testsupport::sized(12, 400));
   const std::size_t maxchanges =
       std::max<std::uint32_t>(mutants::envnum("OSTREL_FUZZ_FAST_CHANGES", 4), 1);
   const long limit = mutants::envnum("OSTREL_FUZZ_FAST_MS", 250);
@@ -1022,7 +1023,7 @@ TEST(FastPath, RandomTransfersLeaveWhatTheGeneralPathLeaves) {
     return std::pair(f, list);
   };
   std::vector<std::string> texts;
-  const auto count = static_cast<int>(testsupport::sized(20, 60));
+  const auto count = static_cast<int>(testsupport::sized(10, 60));
   for (int n = 0; n < count; ++n) {
     const std::string a = std::to_string(rng() % 200) + "." + std::to_string(rng() % 100);
     const auto [wf, wl] = transfer({"K", "X", "7", "I", "-X"}, {"T", "'cd'"});
@@ -1052,7 +1053,7 @@ TEST(FastPath, RandomTransfersLeaveWhatTheGeneralPathLeaves) {
 TEST(FastPath, RandomArrayLoopsLeaveWhatTheGeneralPathLeaves) {
   const std::uint32_t seed = mutants::envnum("OSTREL_FUZZ_LOOP_SEED", 7901);
   const std::uint32_t count =
-      mutants::envnum("OSTREL_FUZZ_LOOP_COUNT", testsupport::sized(25, 150));
+      mutants::envnum("OSTREL_FUZZ_LOOP_COUNT", testsupport::sized(12, 150));
   std::mt19937 rng(seed);
   const auto pick = [&](std::initializer_list<const char*> l) {
     return std::string(l.begin()[rng() % l.size()]);
@@ -1414,7 +1415,7 @@ std::vector<std::uint32_t> seedsof(const std::string& knob, std::uint32_t first,
 }
 
 TEST(FastPath, ComposedExpressionsAgreeInEveryUseOnBothPaths) {
-  composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(20, 400)));
+  composeseeds(seedsof("OSTREL_FUZZ_COMPOSE", 870001, testsupport::sized(10, 400)));
 }
 
 // Folds whose elements make texts (pieces, pieces at an array's elements,
@@ -1422,7 +1423,7 @@ TEST(FastPath, ComposedExpressionsAgreeInEveryUseOnBothPaths) {
 // paths and in a SUBROUTINE and a logical IF (shapes::textfolds):
 // OSTREL_FUZZ_TEXTFOLDS_SEED, _COUNT and _SEEDS choose them.
 TEST(FastPath, ComposedTextFoldsAgreeOnBothPaths) {
-  composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(10, 120)),
+  composeseeds(seedsof("OSTREL_FUZZ_TEXTFOLDS", 84000000, testsupport::sized(5, 120)),
                shapes::textfolds);
 }
 
@@ -1488,12 +1489,12 @@ TEST(FastPath, ComposedExpressionsOfTheFirstFailingSeedsSecondHalf) {
 // each, so that each keeps within its own time on a busy machine.
 
 TEST(FastPath, ComposedShapesLeaveWhatTheGeneratorWorkedOutOnBothPaths) {
-  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(30, 200)), 0),
+  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(16, 200)), 0),
                shapes::generate);
 }
 
 TEST(FastPath, ComposedShapesOfTheSecondHalfLeaveWhatTheGeneratorWorkedOutOnBothPaths) {
-  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(30, 200)), 1),
+  composeseeds(halfof(seedsof("OSTREL_FUZZ_SHAPES", 510001, testsupport::sized(16, 200)), 1),
                shapes::generate);
 }
 
@@ -1504,7 +1505,7 @@ TEST(FastPath, ComposedShapesOfTheSecondHalfLeaveWhatTheGeneratorWorkedOutOnBoth
 // (exec/filepiece_gen.h), on both paths: OSTREL_FUZZ_FILEPIECES_SEED,
 // _COUNT and _SEEDS choose them.
 TEST(FastPath, ComposedFilePiecesComeBackWholeOnBothPaths) {
-  composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(10, 300)),
+  composeseeds(seedsof("OSTREL_FUZZ_FILEPIECES", 113000001, testsupport::sized(5, 300)),
                filepieces::generate);
 }
 

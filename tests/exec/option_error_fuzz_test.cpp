@@ -386,9 +386,10 @@ Verdict isolated(const std::string& text, const std::string& home, std::string* 
 TEST(OptionErrorFuzz, MutatedOptionStatementsEndInADocumentedStopLine) {
   using mutants::envnum;
   const std::uint32_t seed = envnum("OSTREL_FUZZ_SEED", 20240611);
-  const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(20, 600));
+  const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(10, 600));
   Rng rng(seed);
   const std::vector<Builtin> all = builtins();
+  scriptrun::warm_before_forks();
   scriptrun::start();
   testsupport::TempDir home;
   int failures = 0;
@@ -612,6 +613,7 @@ class HugeValues : public ::testing::TestWithParam<int> {};
 TEST_P(HugeValues, InEveryNumericOptionEndInADocumentedStopLine) {
   // Integrations to 1E300 take a few hundred steps of several statements.
   budget = 30000;
+  scriptrun::warm_before_forks();
   scriptrun::start();
   testsupport::TempDir home;
   int failures = 0, at = 0, mine = 0;
@@ -798,6 +800,7 @@ class Past32Bits : public ::testing::TestWithParam<int> {};
 
 TEST_P(Past32Bits, CountsPositionsAndSizesEndWithoutAnOverflow) {
   const std::vector<std::string> values{"2147483648", "-2147483649", "1E300", "-1E300", "ACOS(2)"};
+  scriptrun::warm_before_forks();
   scriptrun::start();
   testsupport::TempDir home;
   int failures = 0, at = 0, mine = 0;

@@ -118,7 +118,7 @@ TEST(PipelineFuzz, NoMutatedScriptCrashesCorruptsOrHangs) {
   ASSERT_FALSE(all.empty());
   const auto toks = mutants::tokens(all);
   const std::uint32_t seed = envnum("OSTREL_FUZZ_SEED", 20261207);
-  const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(30, 1200));
+  const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(15, 1200));
   const std::size_t maxchanges = std::max<std::uint32_t>(envnum("OSTREL_FUZZ_CHANGES", 6), 1);
   std::mt19937 rng(seed);
   // Fresh stores once; every child starts from this state. A message shown

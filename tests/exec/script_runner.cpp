@@ -15,6 +15,7 @@
 #include "core/kompil.h"
 #include "core/program.h"
 #include "core/stores.h"
+#include "exec/fastpath.h"
 #include "exec/headless_run.h"
 #include "exec/postfix.h"
 #include "exec/windowless.h"
@@ -97,6 +98,28 @@ std::string run(std::string_view text) {
 }
 
 void input(std::string_view lines) { toread = std::string(lines); }
+
+void warm_before_forks() {
+  static bool warm = false;
+  if (!warm) {
+    warm = true;
+    // (With the stores kept in place: their moving draws from its seed.)
+    const bool fast = exec::fast::enabled;
+    const std::uint64_t shuffle = core::storeshuffle;
+    core::storeshuffle = 0;
+    for (const bool on : {false, true}) {
+      exec::fast::enabled = on;
+      start();
+      run("CHARACTER T*12\r\nT = 'abcdefgh'\r\nDIMENSION A(3)\r\nA = 1\r\n"
+          "DO I = 1, 3\r\n  X = A(I) + LEN(T(1:I))\r\nENDDO\r\n"
+          "WRITE(Text=T) X\r\nY = A(4)\r\nEND\r\n");
+      finish();
+    }
+    exec::fast::enabled = fast;
+    core::storeshuffle = shuffle;
+  }
+  testsupport::before_forks();
+}
 
 std::string dump(std::int32_t s) {
   std::string out;

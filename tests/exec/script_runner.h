@@ -29,6 +29,15 @@ void input(std::string_view lines);
 std::string compile(std::string_view text);
 std::string outcome();
 
+// Before a test forks a child for each of many runs: runs a short script
+// that stops with an error once in this process (on both paths, the first
+// time it is called), then hands back the memory the sanitizer holds
+// (testsupport::before_forks). The sanitizer then knows the call stacks of
+// a run, an error stop and its help window, and each child finds them
+// instead of recording its own in pages it shares with this process (a
+// copy of each page it writes). Leaves no run started.
+void warm_before_forks();
+
 // The code words of statement s, as hexadecimal numbers (for diagnosis).
 std::string dump(std::int32_t s);
 

@@ -15,6 +15,11 @@
 #include <sstream>
 #include <string_view>
 
+#if defined(__SANITIZE_ADDRESS__)
+// (The sanitizer's runtime has it; the compiler ships no header for it.)
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -78,6 +83,12 @@ CurrentFolder::~CurrentFolder() {
 std::filesystem::path source_dir() {
   if (const char* env = std::getenv("OSTREL_SOURCE_DIR")) return env;
   return OSTREL_SOURCE_DIR;
+}
+
+void before_forks() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_purge_allocator();
+#endif
 }
 
 std::uint32_t sized(std::uint32_t quick, std::uint32_t full) {

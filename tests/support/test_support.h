@@ -91,6 +91,12 @@ std::string without_end_lines(std::string text);
 // (It may be being written meanwhile: nothing past its end is read.)
 std::string fieldtext(std::string_view all);
 
+// Under the address sanitizer: hands back the freed blocks it still holds
+// and its free memory, before forking children that run a script each. A
+// child then takes fresh pages instead of recycling blocks on pages it
+// shares with this process (each such page copied). Nothing otherwise.
+void before_forks();
+
 // Runs the check in a forked child process and returns what it reports
 // (empty: all went well; gtest's checks do not reach back from a child). In
 // the child the signal of the file-size limit is ignored, so that a write
