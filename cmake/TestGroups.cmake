@@ -9,7 +9,23 @@
 # -D WORKDIR=<folder the tests run in> -D ENVIRONMENT=<name=value>
 cmake_minimum_required(VERSION 3.20)
 
-set(per_process 8)
+# (Sixteen for the programs of quick checks without a display: most of a
+# process's time there is its start and its leak check.)
+if(TEST_EXECUTABLE MATCHES "test_(core|io|numeric|text)$")
+  set(per_process 16)
+else()
+  set(per_process 8)
+endif()
+
+# test_app's groups drive the program on a display for some 20 s each,
+# mostly waiting for it: ctest starts them once the long tests have all
+# started (those are costed higher), so that the run ends with quick
+# groups rather than with them.
+if(TEST_EXECUTABLE MATCHES "test_app$")
+  set(group_cost 1)
+else()
+  set(group_cost 0)
+endif()
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}"
@@ -51,7 +67,7 @@ function(emit_group)
   list(JOIN group ":" filter)
   string(APPEND out "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] "
          "[==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests)\n"
-         "set_tests_properties([==[${name}]==] PROPERTIES ${props})\n")
+         "set_tests_properties([==[${name}]==] PROPERTIES ${props} COST ${group_cost})\n")
   set(out "${out}" PARENT_SCOPE)
   set(group "" PARENT_SCOPE)
 endfunction()
