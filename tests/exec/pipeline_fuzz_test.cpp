@@ -121,11 +121,11 @@ TEST(PipelineFuzz, NoMutatedScriptCrashesCorruptsOrHangs) {
   const std::uint32_t count = envnum("OSTREL_FUZZ_COUNT", testsupport::sized(15, 1200));
   const std::size_t maxchanges = std::max<std::uint32_t>(envnum("OSTREL_FUZZ_CHANGES", 6), 1);
   std::mt19937 rng(seed);
-  // Fresh stores once; every child starts from this state. A message shown
-  // once here sets up the toolkit and its fonts, which every child would
-  // otherwise set up anew, reading the font files again.
+  // A run that stops with an error once here sets up the toolkit and its
+  // fonts, which every child would otherwise set up anew (reading the font
+  // files again); then fresh stores, from which every child starts.
+  scriptrun::warm_before_forks();
   scriptrun::start();
-  scriptrun::run("X = (1\nEND\n");
   int failures = 0;
   for (std::uint32_t n = 0; n < count && failures < 5; ++n) {
     const std::string text = mutants::mutant(all, toks, rng, maxchanges);
